@@ -1,0 +1,159 @@
+#include "dispatcher.hpp"
+
+#include "runtime.hpp"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <fmt/format.h>
+
+#include <charconv>
+#include <memory>
+
+namespace korvane {
+namespace {
+
+constexpr std::size_t kShortestName = 11;
+constexpr std::size_t kLongestName = 30;
+
+boost::asio::awaitable<void> run_async(std::unique_ptr<Call> call, AsyncBody body) {
+  Reply reply;
+  try {
+    reply = co_await body(*call);
+  } catch (...) {
+    reply = std::unexpected(job_failure_text(next_job_id(), std::current_exception()));
+  }
+  call->respond(std::move(reply));
+}
+
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+}  // namespace
+
+Call::Call(Invocation invocation) : invocation_(std::move(invocation)) {}
+
+RawBody Call::take_raw_body() {
+  if (auto* raw = std::get_if<RawBody>(&invocation_.payload)) return std::move(*raw);
+  return {};
+}
+
+std::string Call::wrap(std::string_view key, std::string_view failure) const {
+  return fmt::format("invalid args `{}` for command `{}`: {}", key, command(), failure);
+}
+
+std::expected<std::optional<std::string_view>, std::string> Call::member(std::string_view key) {
+  if (has_raw_body()) {
+    return std::unexpected(wrap(
+        key, fmt::format("command {} expected a value for key {} but the IPC call used a bytes payload",
+                         command(), key)));
+  }
+  if (!object_) object_ = ArgObject::parse(std::get<std::string>(invocation_.payload));
+  if (!*object_) return std::unexpected(wrap(key, object_->error()));
+  return (*object_)->find(key);
+}
+
+template <class T>
+std::expected<T, std::string> Call::decode(std::string_view json) {
+  if constexpr (std::is_same_v<T, std::string>) {
+    return decode_text(json);
+  } else if constexpr (std::is_same_v<T, bool>) {
+    return decode_bool(json);
+  } else if constexpr (std::is_same_v<T, std::uint16_t>) {
+    return decode_u16(json);
+  } else if constexpr (std::is_same_v<T, std::uint32_t>) {
+    return decode_u32(json);
+  } else if constexpr (std::is_same_v<T, std::uint64_t>) {
+    return decode_u64(json);
+  } else if constexpr (std::is_same_v<T, std::vector<std::uint8_t>>) {
+    return decode_bytes(json);
+  } else if constexpr (std::is_same_v<T, std::vector<std::uint64_t>>) {
+    return decode_u64_list(json);
+  } else if constexpr (std::is_same_v<T, boost::json::value>) {
+    return decode_value(json);
+  } else if constexpr (std::is_same_v<T, Channel>) {
+    auto text = decode_text(json);
+    if (!text) return std::unexpected(text.error());
+    std::string_view rest(*text);
+    std::uint64_t id = 0;
+    bool named = rest.starts_with(kChannelPrefix);
+    if (named) rest.remove_prefix(kChannelPrefix.size());
+    auto r = std::from_chars(rest.data(), rest.data() + rest.size(), id);
+    if (!named || rest.empty() || r.ec != std::errc() || r.ptr != rest.data() + rest.size()) {
+      return std::unexpected(fmt::format("invalid channel value `{}`, expected a string in the "
+                                         "`{}ID` format",
+                                         *text, kChannelPrefix));
+    }
+    return Channel(id, std::make_shared<const Channel::Sink>(invocation_.host->channel_sink));
+  } else {
+    static_assert(sizeof(T) == 0, "unsupported argument type");
+  }
+}
+
+template <class T>
+std::expected<T, std::string> Call::arg(std::string_view key) {
+  auto raw = member(key);
+  if (!raw) return std::unexpected(raw.error());
+  if constexpr (IsOptional<T>::value) {
+    if (!*raw || (*raw)->find_first_not_of(" \t\r\n") == std::string_view::npos ||
+        **raw == "null") {
+      return T(std::nullopt);
+    }
+    auto v = decode<typename T::value_type>(**raw);
+    if (!v) return std::unexpected(wrap(key, v.error()));
+    return T(std::move(*v));
+  } else {
+    if (!*raw) {
+      return std::unexpected(
+          wrap(key, fmt::format("command {} missing required key {}", command(), key)));
+    }
+    auto v = decode<T>(**raw);
+    if (!v) return std::unexpected(wrap(key, v.error()));
+    return v;
+  }
+}
+
+#define KORVANE_ARG_TYPE(T)                                                    \
+  template std::expected<T, std::string> Call::arg<T>(std::string_view);       \
+  template std::expected<std::optional<T>, std::string> Call::arg<std::optional<T>>( \
+      std::string_view);
+KORVANE_ARG_TYPE(std::string)
+KORVANE_ARG_TYPE(bool)
+KORVANE_ARG_TYPE(std::uint16_t)
+KORVANE_ARG_TYPE(std::uint32_t)
+KORVANE_ARG_TYPE(std::uint64_t)
+KORVANE_ARG_TYPE(std::vector<std::uint8_t>)
+KORVANE_ARG_TYPE(std::vector<std::uint64_t>)
+KORVANE_ARG_TYPE(boost::json::value)
+KORVANE_ARG_TYPE(Channel)
+#undef KORVANE_ARG_TYPE
+
+const CommandRow* find_command(std::span<const CommandRow> table, std::string_view name) {
+  if (name.size() < kShortestName || name.size() > kLongestName) return nullptr;
+  for (const CommandRow& row : table) {
+    if (row.name.size() == name.size() && row.name == name) return &row;
+  }
+  return nullptr;
+}
+
+std::string command_not_found_text(std::string_view name) {
+  return fmt::format("Command {} not found", name);
+}
+
+bool dispatch_command(std::span<const CommandRow> table, Invocation invocation) {
+  const CommandRow* row = find_command(table, invocation.command);
+  if (!row) return false;
+  if (auto* body = std::get_if<InlineBody>(&row->body)) {
+    Call call(std::move(invocation));
+    Reply reply = (*body)(call);
+    call.respond(std::move(reply));
+    return true;
+  }
+  auto call = std::make_unique<Call>(std::move(invocation));
+  boost::asio::co_spawn(Runtime::get().io(), run_async(std::move(call), std::get<AsyncBody>(row->body)),
+                        boost::asio::detached);
+  return true;
+}
+
+}  // namespace korvane
