@@ -3,7 +3,7 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 CTEST_FLAGS ?= --output-on-failure -j $(JOBS)
 
-.PHONY: bootstrap build test test-native test-asan run bench fuzz format clean
+.PHONY: bootstrap build build-fuzz test test-native test-fuzz-smoke test-asan run bench fuzz format clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -15,7 +15,11 @@ build: bootstrap
 test-native: build
 	cd build && ctest $(CTEST_FLAGS)
 
-test: test-native
+# Each fuzzer runs a few seconds as a smoke check; `make fuzz` runs them for a minute.
+test-fuzz-smoke: build-fuzz
+	@scripts/fuzz 5
+
+test: test-native test-fuzz-smoke
 
 test-asan: bootstrap
 	@cmake --preset asan >/dev/null
@@ -28,9 +32,11 @@ run: build
 bench: build
 	@scripts/bench
 
-fuzz: bootstrap
+build-fuzz: bootstrap
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
+
+fuzz: build-fuzz
 	@scripts/fuzz 60
 
 format:

@@ -49,9 +49,17 @@ std::expected<std::optional<std::string_view>, std::string> Call::member(std::st
         key, fmt::format("command {} expected a value for key {} but the IPC call used a bytes payload",
                          command(), key)));
   }
-  if (!object_) object_ = ArgObject::parse(std::get<std::string>(invocation_.payload));
-  if (!*object_) return std::unexpected(wrap(key, object_->error()));
-  return (*object_)->find(key);
+  if (!parsed_) {
+    parsed_ = true;
+    auto parsed = ArgObject::parse(std::get<std::string>(invocation_.payload));
+    if (parsed) {
+      object_.emplace(std::move(*parsed));
+    } else {
+      parse_error_ = std::move(parsed.error());
+    }
+  }
+  if (!object_) return std::unexpected(wrap(key, parse_error_));
+  return object_->find(key);
 }
 
 template <class T>

@@ -72,7 +72,10 @@ class Call {
   std::expected<T, std::string> decode(std::string_view json);
 
   Invocation invocation_;
-  std::optional<std::expected<ArgObject, std::string>> object_;
+  // Parsed on the first keyed argument; a parse failure is kept as its text.
+  bool parsed_ = false;
+  std::optional<ArgObject> object_;
+  std::string parse_error_;
 };
 
 enum class Mode { Inline, Async };

@@ -259,7 +259,10 @@ std::expected<ArgObject, std::string> ArgObject::parse(std::string_view text) {
   } else {
     for (;;) {
       scan.skip_space();
-      if (scan.peek() != '"') return std::unexpected(scan.fail("key must be a string").error());
+      if (scan.peek() != '"') {
+        return std::unexpected(
+            scan.fail(scan.at_end() ? "EOF while parsing an object" : "key must be a string").error());
+      }
       std::size_t key_start = scan.pos();
       if (auto r = scan.string(); !r) return std::unexpected(r.error());
       std::string key = unescape_string(text.substr(key_start, scan.pos() - key_start));
