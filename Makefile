@@ -3,7 +3,7 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 CTEST_FLAGS ?= --output-on-failure -j $(JOBS)
 
-.PHONY: bootstrap build build-fuzz test test-native test-fuzz-smoke test-asan run bench fuzz format clean
+.PHONY: bootstrap build build-fuzz test test-native test-fuzz-smoke test-ui test-asan run bench fuzz format clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -19,7 +19,13 @@ test-native: build
 test-fuzz-smoke: build-fuzz
 	@scripts/fuzz 5
 
-test: test-native test-fuzz-smoke
+# Front end: unit tests (Vitest, jsdom) and the built bundle in Chromium (Playwright).
+test-ui: bootstrap
+	cd ui && npm run --silent build >/dev/null
+	cd ui && LANG=en_US.UTF-8 npx vitest run
+	cd ui && LANG=en_US.UTF-8 npx vitest run --config vitest.e2e.config.ts
+
+test: test-native test-ui test-fuzz-smoke
 
 test-asan: bootstrap
 	@cmake --preset asan >/dev/null
@@ -41,6 +47,7 @@ fuzz: build-fuzz
 
 format:
 	@git ls-files '*.cpp' '*.hpp' | xargs clang-format -i
+	@cd ui && npx prettier --write . >/dev/null
 
 clean:
 	rm -rf build build-asan build-fuzz

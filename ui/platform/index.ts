@@ -1,0 +1,3 @@
+export { Channel, channelPrefix } from './channel';
+export { hasNativeHost } from './hasNativeHost';
+export { invoke, invokeRaw, type CommandArgs, type RawBytes } from './invoke';

@@ -1,0 +1,107 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+
+import { Channel, hasNativeHost, invoke, invokeRaw } from '.';
+import { internalsKey, type NativeInternals } from './internals';
+
+type Listener = (message: unknown) => void;
+
+function installHost() {
+  const listeners = new Map<number, Listener>();
+  const internals: NativeInternals = {
+    ipcUrl: 'korvane://localhost/__ipc/',
+    token: 't0k',
+    listen: (id, fn) => listeners.set(id, fn),
+    unlisten: (id) => listeners.delete(id),
+  };
+  (window as unknown as Record<string, unknown>)[internalsKey] = internals;
+  return listeners;
+}
+
+function reply(status: number, body: string) {
+  return vi.fn(async () => new Response(body, { status }));
+}
+
+afterEach(() => {
+  Reflect.deleteProperty(window, internalsKey);
+  vi.unstubAllGlobals();
+});
+
+describe('without the desktop host', () => {
+  it('has no native host and refuses commands with a clear text', async () => {
+    expect(hasNativeHost()).toBe(false);
+    await expect(invoke('parse_dump_bytes', {})).rejects.toBe(
+      'Command parse_dump_bytes needs the desktop application',
+    );
+  });
+});
+
+describe('inside the desktop host', () => {
+  let listeners: Map<number, Listener>;
+  beforeEach(() => {
+    listeners = installHost();
+  });
+
+  it('posts JSON arguments with the token and resolves with the value', async () => {
+    const fetch = reply(200, '{"records":[]}');
+    vi.stubGlobal('fetch', fetch);
+    expect(hasNativeHost()).toBe(true);
+    await expect(invoke('parse_dump_bytes', { bytes: [1, 2], salvage: false })).resolves.toEqual({
+      records: [],
+    });
+    const [url, init] = fetch.mock.calls[0] as unknown as [string, RequestInit];
+    expect(url).toBe('korvane://localhost/__ipc/parse_dump_bytes');
+    expect(init.body).toBe('{"bytes":[1,2],"salvage":false}');
+    expect(init.headers).toEqual({ 'Content-Type': 'application/json', 'X-Korvane-Token': 't0k' });
+  });
+
+  it.each([
+    ['an error text', 400, '"Command nope not found"', 'Command nope not found'],
+    ['a reply that is not JSON', 403, 'refused', 'refused'],
+  ])('rejects with %s', async (_name, status, body, expected) => {
+    vi.stubGlobal('fetch', reply(status, body));
+    await expect(invoke('nope')).rejects.toBe(expected);
+  });
+
+  it('rejects with a text when the bridge cannot be reached', async () => {
+    vi.stubGlobal(
+      'fetch',
+      vi.fn(async () => Promise.reject(new TypeError('Load failed'))),
+    );
+    await expect(invoke('serial_list_ports')).rejects.toBe(
+      'Command serial_list_ports could not reach the native core: TypeError: Load failed',
+    );
+  });
+
+  it('names channels in the arguments and routes their messages during the call only', async () => {
+    const received: unknown[] = [];
+    const progress = new Channel<{ received: number }>((m) => received.push(m));
+    let sentBody = '';
+    vi.stubGlobal(
+      'fetch',
+      vi.fn(async (_url: string, init: RequestInit) => {
+        sentBody = init.body as string;
+        listeners.get(progress.id)?.({ received: 1 });
+        listeners.get(progress.id)?.({ received: 2 });
+        return new Response('[1,2]', { status: 200 });
+      }),
+    );
+    await invoke('serial_capture', { timeoutMs: 2000, progress });
+    expect(JSON.parse(sentBody)).toEqual({
+      timeoutMs: 2000,
+      progress: `__CHANNEL__:${progress.id}`,
+    });
+    expect(received).toEqual([{ received: 1 }, { received: 2 }]);
+    expect(listeners.has(progress.id)).toBe(false);
+    expect(new Channel().id).toBeGreaterThan(progress.id);
+  });
+
+  it('sends raw bytes, reading a Blob into memory first', async () => {
+    const fetch = reply(200, '{"handle":1}');
+    vi.stubGlobal('fetch', fetch);
+    await invokeRaw('dwarf_load_elf', new Blob([new Uint8Array([0x7f, 0x45])]));
+    const init = (fetch.mock.calls[0] as unknown as [string, RequestInit])[1];
+    expect(init.body).toBeInstanceOf(ArrayBuffer);
+    expect(new Uint8Array(init.body as ArrayBuffer)).toEqual(new Uint8Array([0x7f, 0x45]));
+    expect(init.headers).toMatchObject({ 'Content-Type': 'application/octet-stream' });
+  });
+});
