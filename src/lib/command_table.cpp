@@ -1,11 +1,14 @@
 #include "lib/dispatcher.hpp"
+#include "protocol/stream_commands.hpp"
 
 #include <array>
 
 namespace korvane {
 
 std::span<const CommandRow> command_table() {
-  static const std::array<CommandRow, 0> rows = {};
+  static const std::array rows = {
+      CommandRow{"parse_stream_bytes", &parse_stream_bytes},
+  };
   return rows;
 }
 

@@ -1,0 +1,38 @@
+// CRC-32 of arbitrary ranges of one buffer, each in constant time after one linear pass.
+//
+// A decoder that tries a frame at every offset would otherwise recompute the CRC of
+// overlapping ranges again and again. The register is linear over GF(2): the CRC of
+// data[a, b) follows from the running registers at a and b once the register at a has been
+// advanced over b - a zero bytes, which is one multiplication by x^(8(b - a)) modulo the
+// polynomial.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace korvane {
+
+// A running register advanced over `length` zero bytes.
+std::uint32_t crc32_feed_zeros(std::uint32_t reg, std::uint32_t length);
+
+// Range CRCs over one buffer. Running registers are computed on demand, as far as the furthest
+// range asked for, and kept at every 16th offset, so a buffer that is never asked about costs
+// nothing and one that is costs a single pass.
+class Crc32Ranges {
+ public:
+  explicit Crc32Ranges(std::span<const std::uint8_t> data);
+
+  // The finished CRC-32 of data[begin, end); requires begin <= end <= size, and
+  // end - begin < 2^32.
+  std::uint32_t crc(std::size_t begin, std::size_t end);
+
+ private:
+  std::uint32_t register_at(std::size_t offset);
+
+  std::span<const std::uint8_t> data_;
+  std::vector<std::uint32_t> checkpoints_;  // the register after k * kStride bytes
+};
+
+}  // namespace korvane
