@@ -2,15 +2,14 @@
 #include "protocol/stream_json.hpp"
 #include "stream_builder.hpp"
 
+#include "harness/invoke_script.hpp"
+
 #include "lib/json_writer.hpp"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <fstream>
 #include <string>
+#include <vector>
 
 namespace korvane {
 namespace {
@@ -148,22 +147,17 @@ TEST(StreamJson, KeysInOrder) {
             R"("droppedFrames":0,"corruptBytesSkipped":0}})");
 }
 
-// Runs korvane-invoke with `args` on its standard input; returns its output line.
-std::string invoke(const std::string& args) {
-  static int serial = 0;
-  std::string path = ::testing::TempDir() + "parse_stream_" + std::to_string(getpid()) + "_" +
-                     std::to_string(serial++) + ".json";
-  std::ofstream(path) << args;
-  std::string command = std::string(KORVANE_BIN) + "/korvane-invoke parse_stream_bytes < " + path;
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-    pclose(pipe);
+// Runs each argument object through parse_stream_bytes in one korvane-invoke process; returns
+// the reply lines in order.
+std::vector<std::string> invoke_each(const std::vector<std::string>& args) {
+  std::string script;
+  for (const std::string& a : args) {
+    script += R"({"command":"parse_stream_bytes","args":)" + a + "}\n";
   }
-  std::remove(path.c_str());
-  if (!out.empty() && out.back() == '\n') out.pop_back();
-  return out;
+  testing::InvokeRun run = testing::invoke_script(script);
+  EXPECT_EQ(run.exit_status, 0) << run.errors;
+  run.lines.resize(args.size());
+  return run.lines;
 }
 
 std::string args_json(const Bytes& bytes, bool verify_crc) {
@@ -172,10 +166,13 @@ std::string args_json(const Bytes& bytes, bool verify_crc) {
 }
 
 TEST(ParseStreamBytesCommand, CasesThroughTheDispatcher) {
-  for (const Case& c : cases()) {
+  std::vector<std::string> args;
+  for (const Case& c : cases()) args.push_back(args_json(c.bytes, c.verify_crc));
+  std::vector<std::string> replies = invoke_each(args);
+  for (std::size_t i = 0; i < cases().size(); ++i) {
+    const Case& c = cases()[i];
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(invoke(args_json(c.bytes, c.verify_crc)),
-              "{\"ok\":" + stream_result_json({c.events, c.stats}) + "}");
+    EXPECT_EQ(replies[i], "{\"ok\":" + stream_result_json({c.events, c.stats}) + "}");
   }
 }
 
@@ -202,9 +199,13 @@ TEST(ParseStreamBytesCommand, RefusesBadArguments) {
       {R"({"bytes":[1],"verifyCrc":null})",
        prefix + "verifyCrc` for command `parse_stream_bytes`: ..."},
   };
-  for (const ArgCase& c : arg_cases) {
+  std::vector<std::string> args;
+  for (const ArgCase& c : arg_cases) args.push_back(c.args);
+  std::vector<std::string> replies = invoke_each(args);
+  for (std::size_t i = 0; i < std::size(arg_cases); ++i) {
+    const ArgCase& c = arg_cases[i];
+    const std::string& reply = replies[i];
     SCOPED_TRACE(c.args);
-    std::string reply = invoke(c.args);
     if (c.expected.ends_with("...")) {
       EXPECT_TRUE(reply.starts_with(c.expected.substr(0, c.expected.size() - 3))) << reply;
     } else {
