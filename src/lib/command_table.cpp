@@ -1,4 +1,5 @@
 #include "lib/dispatcher.hpp"
+#include "protocol/commands.hpp"
 #include "protocol/stream_commands.hpp"
 
 #include <array>
@@ -7,6 +8,7 @@ namespace korvane {
 
 std::span<const CommandRow> command_table() {
   static const std::array rows = {
+      CommandRow{"parse_dump_bytes", &parse_dump_bytes},
       CommandRow{"parse_stream_bytes", &parse_stream_bytes},
   };
   return rows;
