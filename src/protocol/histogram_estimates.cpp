@@ -75,8 +75,7 @@ std::uint32_t estimate_stddev_cycles(const Histogram& counts, std::uint32_t min_
                                      std::uint32_t max_cycles, double avg_cycles) {
   double n = total(counts);
   if (max_cycles <= min_cycles || n < 2) return 0;
-  std::uint32_t fallback =
-      nearest(std::sqrt(uniform_variance(min_cycles, max_cycles)));
+  std::uint32_t fallback = nearest(std::sqrt(uniform_variance(min_cycles, max_cycles)));
   if (is_saturated(counts) || !std::isfinite(avg_cycles) || avg_cycles < min_cycles ||
       avg_cycles > max_cycles) {
     return fallback;

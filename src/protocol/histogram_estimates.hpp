@@ -11,7 +11,8 @@ using Histogram = std::array<std::uint16_t, 8>;
 
 // Inclusive cycle ranges of buckets 0 to 7, bounds at powers of four. The top bucket is open
 // above: its high bound is the record's maxCycles.
-inline constexpr std::array<std::uint32_t, 8> kBucketLow = {0, 16, 64, 256, 1024, 4096, 16384, 65536};
+inline constexpr std::array<std::uint32_t, 8> kBucketLow = {0,    16,   64,    256,
+                                                            1024, 4096, 16384, 65536};
 inline constexpr std::array<std::uint32_t, 7> kBucketHigh = {15, 63, 255, 1023, 4095, 16383, 65535};
 
 // A bucket at its largest count has overflowed, so none of the counts can be trusted.

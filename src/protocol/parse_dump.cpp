@@ -31,7 +31,8 @@ constexpr char kHexDigits[] = "0123456789ABCDEF";
 std::string address_name(std::uint32_t address) {
   std::string out(10, '0');
   out[1] = 'x';
-  for (int i = 9; i >= 2; --i, address >>= 4) out[static_cast<std::size_t>(i)] = kHexDigits[address & 15];
+  for (int i = 9; i >= 2; --i, address >>= 4)
+    out[static_cast<std::size_t>(i)] = kHexDigits[address & 15];
   return out;
 }
 
@@ -70,7 +71,8 @@ ExtMetadata read_metadata(const std::uint8_t* p) {
 DumpRecord read_record(const std::uint8_t* p, std::uint16_t version) {
   if (version == 5) {
     Histogram buckets;
-    for (std::size_t b = 0; b < buckets.size(); ++b) buckets[b] = load_le<std::uint16_t>(p + 32 + 2 * b);
+    for (std::size_t b = 0; b < buckets.size(); ++b)
+      buckets[b] = load_le<std::uint16_t>(p + 32 + 2 * b);
     return derive_record(load_le<std::uint32_t>(p), load_le<std::uint32_t>(p + 4),
                          load_le<std::uint32_t>(p + 8), load_le<std::uint64_t>(p + 16),
                          load_le<std::uint32_t>(p + 24), load_le<std::uint32_t>(p + 28), buckets);
@@ -190,8 +192,8 @@ std::expected<DumpParseResult, std::string> parse_dump(std::span<const std::uint
     }
     crash.reason_name = crash_reason_name(crash.reason_code);
     std::size_t available = bytes.size() - prof::kCrashHeaderSize;
-    block = bytes.subspan(prof::kCrashHeaderSize,
-                          std::min<std::size_t>(crash.payload_len, available));
+    block =
+        bytes.subspan(prof::kCrashHeaderSize, std::min<std::size_t>(crash.payload_len, available));
     if (block.size() < prof::kPrefixSize) return std::unexpected(std::string(kTooShort));
     h.crash_info = std::move(crash);
   }
@@ -236,7 +238,8 @@ std::expected<DumpParseResult, std::string> parse_dump(std::span<const std::uint
   h.time_mode_name = time_mode_name(h.time_mode);
 
   std::size_t record_size = prof::record_size(h.version);
-  std::size_t needed = record_start + std::size_t{h.record_count} * record_size + prof::kTrailerSize;
+  std::size_t needed =
+      record_start + std::size_t{h.record_count} * record_size + prof::kTrailerSize;
   std::size_t count = h.record_count;
   if (block.size() < needed) {
     if (!salvage) {
