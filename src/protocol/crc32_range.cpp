@@ -39,14 +39,20 @@ constexpr FactorTable make_zero_factors() {
 
 constexpr FactorTable kZeroFactors = make_zero_factors();
 
+// x^(8 * length): the factor that advances a register over `length` zero bytes.
+std::uint32_t zero_factor(std::uint32_t length) {
+  std::uint32_t factor = kOne;
+  for (const auto& row : kZeroFactors) {
+    if (length & 0xFFu) factor = multiply(factor, row[length & 0xFFu]);
+    length >>= 8;
+  }
+  return factor;
+}
+
 }  // namespace
 
 std::uint32_t crc32_feed_zeros(std::uint32_t reg, std::uint32_t length) {
-  for (const auto& row : kZeroFactors) {
-    if (length & 0xFFu) reg = multiply(reg, row[length & 0xFFu]);
-    length >>= 8;
-  }
-  return reg;
+  return multiply(reg, zero_factor(length));
 }
 
 Crc32Ranges::Crc32Ranges(std::span<const std::uint8_t> data) : data_(data) {
@@ -68,7 +74,11 @@ std::uint32_t Crc32Ranges::crc(std::size_t begin, std::size_t end) {
   std::uint32_t at_begin = register_at(begin);
   std::uint32_t at_end = register_at(end);
   auto length = static_cast<std::uint32_t>(end - begin);
-  return at_end ^ crc32_feed_zeros(at_begin ^ 0xFFFFFFFFu, length) ^ 0xFFFFFFFFu;
+  if (length != factor_length_) {
+    factor_length_ = length;
+    factor_ = zero_factor(length);
+  }
+  return at_end ^ multiply(at_begin ^ 0xFFFFFFFFu, factor_) ^ 0xFFFFFFFFu;
 }
 
 }  // namespace korvane

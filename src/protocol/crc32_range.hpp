@@ -33,6 +33,10 @@ class Crc32Ranges {
 
   std::span<const std::uint8_t> data_;
   std::vector<std::uint32_t> checkpoints_;  // the register after k * kStride bytes
+  // Ranges asked for one after another mostly share a length (frames of one size, or the same
+  // header read again four bytes on), so the last length's factor is kept.
+  std::uint32_t factor_length_ = 0;
+  std::uint32_t factor_ = 0x80000000u;  // x^0: advancing over no bytes
 };
 
 }  // namespace korvane
