@@ -1,4 +1,5 @@
 #include "lib/dispatcher.hpp"
+#include "dwarf/dwarf_commands.hpp"
 #include "protocol/commands.hpp"
 #include "protocol/stream_commands.hpp"
 
@@ -10,6 +11,8 @@ std::span<const CommandRow> command_table() {
   static const std::array rows = {
       CommandRow{"parse_dump_bytes", &parse_dump_bytes},
       CommandRow{"parse_stream_bytes", &parse_stream_bytes},
+      CommandRow{"dwarf_load_elf", &dwarf_load_elf},
+      CommandRow{"dwarf_resolve_return_addresses", &dwarf_resolve_return_addresses},
   };
   return rows;
 }

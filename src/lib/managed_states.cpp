@@ -1,7 +1,14 @@
 #include "lib/managed_states.hpp"
 
+#include "dwarf/dwarf_state.hpp"
+
+#include <memory>
+
 namespace korvane {
 
-void register_managed_states(StateRegistry& /*registry*/) {}
+// Start-up order: FileWatchState, SerialState, TcpState, DwarfState, UpdateState.
+void register_managed_states(StateRegistry& registry) {
+  registry.manage(std::make_shared<DwarfState>());
+}
 
 }  // namespace korvane

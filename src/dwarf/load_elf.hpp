@@ -1,0 +1,28 @@
+// The function list of an ELF image: symbols, demangled names, sources from the outermost frame.
+#pragma once
+
+#include "dwarf/function_table.hpp"
+#include "dwarf/source_frame.hpp"
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvane {
+
+struct ElfLoad {
+  std::string_view architecture;  // one of the static architecture names
+  bool has_dwarf = false;
+  std::vector<FunctionEntry> functions;  // ascending by address
+};
+
+std::expected<ElfLoad, std::string> load_elf_image(std::span<const std::uint8_t> image);
+
+// "file:line", the file alone, or none: the outermost frame's location.
+std::optional<std::string> function_source(const std::vector<SourceFrame>& frames);
+
+}  // namespace korvane
