@@ -10,6 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 namespace korvane::testing {
 namespace {
@@ -78,7 +81,8 @@ TEST(ProfCorpus, DecoderRepliesAsStored) {
 }
 
 TEST(ProfCorpus, DispatcherRepliesAsStored) {
-  fs::path args = fs::path(::testing::TempDir()) / "prof_corpus_args.json";
+  // The temporary folder is shared with every other test process on the machine.
+  fs::path args = fs::path(::testing::TempDir()) / ("prof_corpus_args." + std::to_string(getpid()) + ".json");
   for (const StoredCase& c : stored_cases()) {
     {
       std::ofstream out(args);
