@@ -51,10 +51,6 @@ std::uint32_t zero_factor(std::uint32_t length) {
 
 }  // namespace
 
-std::uint32_t crc32_feed_zeros(std::uint32_t reg, std::uint32_t length) {
-  return multiply(reg, zero_factor(length));
-}
-
 Crc32Ranges::Crc32Ranges(std::span<const std::uint8_t> data) : data_(data) {
   checkpoints_.push_back(0xFFFFFFFFu);
 }

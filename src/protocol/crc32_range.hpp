@@ -14,9 +14,6 @@
 
 namespace korvane {
 
-// A running register advanced over `length` zero bytes.
-std::uint32_t crc32_feed_zeros(std::uint32_t reg, std::uint32_t length);
-
 // Range CRCs over one buffer. Running registers are computed on demand, as far as the furthest
 // range asked for, and kept at every 16th offset, so a buffer that is never asked about costs
 // nothing and one that is costs a single pass.

@@ -12,15 +12,17 @@
 namespace korvane {
 namespace {
 
-TEST(Crc32FeedZeros, EqualsFeedingZeroBytes) {
+TEST(Crc32Ranges, LongRanges) {
   // Lengths chosen to use each byte of the length, alone and together.
-  const std::uint32_t lengths[] = {0, 1, 7, 255, 256, 257, 65535, 65536, 524280, 0x01000001};
-  std::mt19937 rng(7);
-  for (std::uint32_t length : lengths) {
-    SCOPED_TRACE(length);
-    std::uint32_t reg = static_cast<std::uint32_t>(rng());
-    std::vector<std::uint8_t> zeros(length, 0);
-    EXPECT_EQ(crc32_feed_zeros(reg, length), crc32_update(reg, zeros));
+  const std::pair<std::size_t, std::size_t> ranges[] = {
+      {3, 3 + 256}, {1, 1 + 65536}, {5, 5 + 524280}, {2, 2 + 0x01000001}};
+  std::vector<std::uint8_t> data(0x01000003);
+  std::uint32_t x = 1;
+  for (auto& b : data) b = static_cast<std::uint8_t>((x = x * 1103515245u + 12345u) >> 24);
+  Crc32Ranges crcs(data);
+  for (auto [begin, end] : ranges) {
+    EXPECT_EQ(crcs.crc(begin, end), crc32(std::span(data).subspan(begin, end - begin)))
+        << begin << ".." << end;
   }
 }
 
