@@ -1,0 +1,78 @@
+import type {
+  DumpParseResult,
+  DumpRecord,
+  StreamParseResult,
+} from "../../model/types";
+
+// Small decoded snapshots for tests of the workbench: only the fields the workbench reads are
+// meaningful; each call returns a new object, since identity is what the session compares.
+export function makeDump(
+  options: {
+    sessionId?: number;
+    frequency?: number;
+    records?: number;
+    crcValid?: boolean;
+  } = {},
+): DumpParseResult {
+  const count = options.records ?? 2;
+  const records = Array.from({ length: count }, (_, i) =>
+    makeRecord(0x08001000 + i * 0x100, i),
+  );
+  return {
+    header: {
+      version: 5,
+      recordCount: count,
+      frequency: options.frequency ?? 64_000_000,
+      droppedFunctions: 0,
+      stackOverflows: 0,
+      unmatchedExits: 0,
+      staleFrames: 0,
+      contextOverflows: 0,
+      timeMode: 0,
+      timeModeName: "CYCLES",
+      headerFlags: 0,
+      headerSize: 32,
+      probeOverhead: 0,
+      nestedOverhead: 0,
+      sessionId: options.sessionId ?? 0xabc,
+      extMetadata: null,
+      crashInfo: null,
+    },
+    records,
+    trailerCrc32: 0,
+    crcValid: options.crcValid ?? true,
+  };
+}
+
+function makeRecord(address: number, index: number): DumpRecord {
+  return {
+    fnAddress: address,
+    callerSite: 0,
+    functionName: `fn_${index}`,
+    callerName: "root",
+    sourceLocation: "",
+    callCount: 10 + index,
+    totalCycles: 1000,
+    minCycles: 50,
+    maxCycles: 200,
+    avgCycles: 100,
+    jitterCycles: 150,
+    stddevCycles: 20,
+    p50Cycles: 90,
+    p99Cycles: 190,
+    buckets: [0, 0, 10, 0, 0, 0, 0, 0],
+  };
+}
+
+export function makeStream(): StreamParseResult {
+  return {
+    events: [],
+    stats: {
+      framesReceived: 0,
+      framesValid: 0,
+      framesCrcError: 0,
+      droppedFrames: 0,
+      corruptBytesSkipped: 0,
+    },
+  };
+}
