@@ -7,16 +7,13 @@ export interface OperationError {
 // Where the guard reports: the root's state setters.
 export interface OperationSink {
   setStatusMessage(text: string): void;
-  setOperationError(
-    update: (shown: OperationError | null) => OperationError | null,
-  ): void;
+  setOperationError(update: (shown: OperationError | null) => OperationError | null): void;
   setImportPending(text: string | null): void;
   setTargetPending(text: string | null): void;
   setIsTargetBusy(busy: boolean): void;
 }
 
-export const operationInProgressText =
-  "Another operation is still in progress.";
+export const operationInProgressText = 'Another operation is still in progress.';
 
 // A failure value as text: native commands reject with plain strings, front-end code throws
 // errors.
@@ -42,23 +39,18 @@ export function createOperationGuard(sink: OperationSink): OperationGuard {
   function showOperationError(title: string, detail: string, guidance: string) {
     sink.setStatusMessage(`${title}: ${detail}`);
     sink.setOperationError((shown) =>
-      shown?.title === title &&
-      shown.detail === detail &&
-      shown.guidance === guidance
+      shown?.title === title && shown.detail === detail && shown.guidance === guidance
         ? shown
         : { title, detail, guidance },
     );
   }
 
-  async function runImport(
-    pendingText: string,
-    job: () => Promise<boolean>,
-  ): Promise<boolean> {
+  async function runImport(pendingText: string, job: () => Promise<boolean>): Promise<boolean> {
     if (importRunning || targetOperationRunning) {
       showOperationError(
-        "Import not started",
+        'Import not started',
         operationInProgressText,
-        "Wait for it to finish, then select the file again.",
+        'Wait for it to finish, then select the file again.',
       );
       return false;
     }
@@ -69,9 +61,9 @@ export function createOperationGuard(sink: OperationSink): OperationGuard {
       return await job();
     } catch (failure) {
       showOperationError(
-        "Import failed",
+        'Import failed',
         failureText(failure),
-        "Check the selected file and try again. No successful import is claimed.",
+        'Check the selected file and try again. No successful import is claimed.',
       );
       return false;
     } finally {
@@ -84,9 +76,9 @@ export function createOperationGuard(sink: OperationSink): OperationGuard {
     if (importRunning || targetOperationRunning) {
       if (report) {
         showOperationError(
-          "Target operation not started",
+          'Target operation not started',
           operationInProgressText,
-          "Wait for it to finish before issuing another target request.",
+          'Wait for it to finish before issuing another target request.',
         );
       }
       return false;

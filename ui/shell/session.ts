@@ -1,7 +1,7 @@
-import type { DumpParseResult, StreamParseResult } from "../model/types";
+import type { DumpParseResult, StreamParseResult } from '../model/types';
 
 // Where the current snapshot came from.
-export type SessionSource = "FILE" | "HARDWARE" | "DEMO";
+export type SessionSource = 'FILE' | 'HARDWARE' | 'DEMO';
 
 export interface HistoryRun {
   readonly id: number;
@@ -32,40 +32,37 @@ export interface DemoData {
 
 export const maxHistoryRuns = 20;
 
-export const noSnapshotToRenameText =
-  "Load a snapshot before updating its symbols.";
-export const nothingToKeepText =
-  "Load or capture a real snapshot before keeping a run.";
-export const historyFullText =
-  "History is full. Remove a run before keeping another.";
-export const runGoneText = "Snapshot is no longer in session history.";
+export const noSnapshotToRenameText = 'Load a snapshot before updating its symbols.';
+export const nothingToKeepText = 'Load or capture a real snapshot before keeping a run.';
+export const historyFullText = 'History is full. Remove a run before keeping another.';
+export const runGoneText = 'Snapshot is no longer in session history.';
 
 export function newSession(): SessionState {
   return {
-    source: "FILE",
+    source: 'FILE',
     currentDump: null,
     baselineDump: null,
     streamData: null,
     history: [],
     nextSnapshotId: 1,
     autoRetain: false,
-    currentLabel: "New Session",
+    currentLabel: 'New Session',
   };
 }
 
 export function newDemoSession(demo: DemoData): SessionState {
   return {
     ...newSession(),
-    source: "DEMO",
+    source: 'DEMO',
     currentDump: demo.snapshot,
     baselineDump: demo.baseline,
     streamData: demo.stream,
-    currentLabel: "Demo",
+    currentLabel: 'Demo',
   };
 }
 
 export function defaultSnapshotLabel(source: SessionSource): string {
-  return source === "FILE" ? "Imported snapshot" : "Hardware capture";
+  return source === 'FILE' ? 'Imported snapshot' : 'Hardware capture';
 }
 
 export function setCurrentSnapshot(
@@ -80,46 +77,33 @@ export function setCurrentSnapshot(
     currentDump: dump,
     streamData: null,
     currentLabel: label,
-    baselineDump: state.source === "DEMO" ? null : state.baselineDump,
+    baselineDump: state.source === 'DEMO' ? null : state.baselineDump,
   };
   return next.autoRetain ? keepCurrentRun(next, true) : next;
 }
 
 // Symbols renamed the shown snapshot: the baseline and kept runs that are that very object
 // follow it, so every place shows the same names.
-export function replaceCurrentSnapshot(
-  state: SessionState,
-  dump: DumpParseResult,
-): SessionState {
+export function replaceCurrentSnapshot(state: SessionState, dump: DumpParseResult): SessionState {
   const old = state.currentDump;
   if (old === null) throw new Error(noSnapshotToRenameText);
   return {
     ...state,
     currentDump: dump,
     baselineDump: state.baselineDump === old ? dump : state.baselineDump,
-    history: state.history.map((run) =>
-      run.dump === old ? { ...run, dump } : run,
-    ),
+    history: state.history.map((run) => (run.dump === old ? { ...run, dump } : run)),
   };
 }
 
 export function isCurrentKept(state: SessionState): boolean {
-  return (
-    state.currentDump !== null &&
-    state.history.some((run) => run.dump === state.currentDump)
-  );
+  return state.currentDump !== null && state.history.some((run) => run.dump === state.currentDump);
 }
 
-export function keepCurrentRun(
-  state: SessionState,
-  force = false,
-): SessionState {
+export function keepCurrentRun(state: SessionState, force = false): SessionState {
   const dump = state.currentDump;
-  if (state.source === "DEMO" || dump === null)
-    throw new Error(nothingToKeepText);
+  if (state.source === 'DEMO' || dump === null) throw new Error(nothingToKeepText);
   if (isCurrentKept(state)) return state;
-  if (!force && state.history.length >= maxHistoryRuns)
-    throw new Error(historyFullText);
+  if (!force && state.history.length >= maxHistoryRuns) throw new Error(historyFullText);
   const run: HistoryRun = {
     id: state.nextSnapshotId,
     label: state.currentLabel,
@@ -150,28 +134,22 @@ export function selectHistoryRun(
   };
 }
 
-export function setSessionStream(
-  state: SessionState,
-  stream: StreamParseResult,
-): SessionState {
-  const leavingDemo = state.source === "DEMO";
+export function setSessionStream(state: SessionState, stream: StreamParseResult): SessionState {
+  const leavingDemo = state.source === 'DEMO';
   return {
     ...state,
-    source: "FILE",
+    source: 'FILE',
     currentDump: leavingDemo ? null : state.currentDump,
     baselineDump: leavingDemo ? null : state.baselineDump,
     streamData: stream,
   };
 }
 
-export function setSessionBaseline(
-  state: SessionState,
-  dump: DumpParseResult,
-): SessionState {
-  if (state.source !== "DEMO") return { ...state, baselineDump: dump };
+export function setSessionBaseline(state: SessionState, dump: DumpParseResult): SessionState {
+  if (state.source !== 'DEMO') return { ...state, baselineDump: dump };
   return {
     ...state,
-    source: "FILE",
+    source: 'FILE',
     currentDump: null,
     streamData: null,
     baselineDump: dump,
@@ -180,25 +158,16 @@ export function setSessionBaseline(
 
 export const maxRunLabelLength = 80;
 
-export function renameHistoryRun(
-  state: SessionState,
-  id: number,
-  label: string,
-): SessionState {
+export function renameHistoryRun(state: SessionState, id: number, label: string): SessionState {
   const clipped = label.slice(0, maxRunLabelLength);
   return {
     ...state,
-    history: state.history.map((run) =>
-      run.id === id ? { ...run, label: clipped } : run,
-    ),
+    history: state.history.map((run) => (run.id === id ? { ...run, label: clipped } : run)),
   };
 }
 
 // Dropping runs never touches the loaded current snapshot or baseline, and ids keep counting.
-export function removeHistoryRun(
-  state: SessionState,
-  id: number,
-): SessionState {
+export function removeHistoryRun(state: SessionState, id: number): SessionState {
   return { ...state, history: state.history.filter((run) => run.id !== id) };
 }
 
@@ -206,9 +175,6 @@ export function clearHistory(state: SessionState): SessionState {
   return { ...state, history: [] };
 }
 
-export function setAutoRetain(
-  state: SessionState,
-  autoRetain: boolean,
-): SessionState {
+export function setAutoRetain(state: SessionState, autoRetain: boolean): SessionState {
   return { ...state, autoRetain };
 }

@@ -1,8 +1,4 @@
-import type {
-  DumpParseResult,
-  DumpRecord,
-  StreamParseResult,
-} from "../../model/types";
+import type { DumpParseResult, DumpRecord, StreamParseResult } from '../../model/types';
 
 // Small decoded snapshots for tests of the workbench: only the fields the workbench reads are
 // meaningful; each call returns a new object, since identity is what the session compares.
@@ -15,9 +11,7 @@ export function makeDump(
   } = {},
 ): DumpParseResult {
   const count = options.records ?? 2;
-  const records = Array.from({ length: count }, (_, i) =>
-    makeRecord(0x08001000 + i * 0x100, i),
-  );
+  const records = Array.from({ length: count }, (_, i) => makeRecord(0x08001000 + i * 0x100, i));
   return {
     header: {
       version: 5,
@@ -29,7 +23,7 @@ export function makeDump(
       staleFrames: 0,
       contextOverflows: 0,
       timeMode: 0,
-      timeModeName: "CYCLES",
+      timeModeName: 'CYCLES',
       headerFlags: 0,
       headerSize: 32,
       probeOverhead: 0,
@@ -49,8 +43,8 @@ function makeRecord(address: number, index: number): DumpRecord {
     fnAddress: address,
     callerSite: 0,
     functionName: `fn_${index}`,
-    callerName: "root",
-    sourceLocation: "",
+    callerName: 'root',
+    sourceLocation: '',
     callCount: 10 + index,
     totalCycles: 1000,
     minCycles: 50,
