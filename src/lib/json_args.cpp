@@ -109,6 +109,7 @@ class Scanner {
       return {};
     }
     for (;;) {
+      skip_plain_integers();
       if (auto r = value(depth + 1); !r) return r;
       skip_space();
       if (peek() == ',') {
@@ -121,6 +122,25 @@ class Scanner {
       }
       return fail(at_end() ? "EOF while parsing a list" : "expected `,` or `]`");
     }
+  }
+
+  // Byte buffers are arrays of megabytes of small integers: elements written as a plain
+  // integer right before their comma are passed over in a tight loop. Anything else stops it,
+  // and the element is read in full by value().
+  void skip_plain_integers() {
+    const char* p = s_.data() + pos_;
+    const char* end = s_.data() + s_.size();
+    for (;;) {
+      const char* q = p;
+      if (q < end && *q == '0') {
+        ++q;
+      } else {
+        while (q < end && static_cast<unsigned char>(*q - '0') < 10) ++q;
+      }
+      if (q == p || q == end || *q != ',') break;
+      p = q + 1;
+    }
+    pos_ = static_cast<std::size_t>(p - s_.data());
   }
 
   std::expected<void, std::string> object(int depth) {
@@ -161,11 +181,16 @@ std::string_view trim(std::string_view json) {
   return json;
 }
 
-std::string unescape_string(std::string_view literal) {
+// The text of a string literal the scanner accepted. Escapes go through the JSON reader, which
+// also refuses what the scanner lets by (invalid UTF-8, lone surrogates): an error, not a throw.
+std::expected<std::string, std::string> unescape_string(std::string_view literal) {
   if (literal.find('\\') == std::string_view::npos) {
     return std::string(literal.substr(1, literal.size() - 2));
   }
-  return std::string(boost::json::parse(literal).as_string());
+  boost::system::error_code ec;
+  boost::json::value v = boost::json::parse(literal, ec);
+  if (ec) return std::unexpected(ec.message());
+  return std::string(v.as_string());
 }
 
 std::string mismatch(std::string_view json, std::string_view expected) {
@@ -207,6 +232,21 @@ std::expected<std::vector<Int>, std::string> decode_unsigned_list(std::string_vi
   skip();
   if (p < end && *p == ']') return out;
   for (;;) {
+    // Nearly every element is a plain integer of a few digits right before its comma.
+    {
+      const char* q = p;
+      std::uint64_t v = 0;
+      while (q < end && q - p < 19 && static_cast<unsigned char>(*q - '0') < 10) {
+        v = v * 10 + static_cast<unsigned>(*q - '0');
+        ++q;
+      }
+      if (q > p && q < end && *q == ',' && !(q - p > 1 && *p == '0') &&
+          v <= std::numeric_limits<Int>::max()) {
+        out.push_back(static_cast<Int>(v));
+        p = q + 1;
+        continue;
+      }
+    }
     skip();
     const char* start = p;
     std::uint64_t v = 0;
@@ -265,15 +305,16 @@ std::expected<ArgObject, std::string> ArgObject::parse(std::string_view text) {
       }
       std::size_t key_start = scan.pos();
       if (auto r = scan.string(); !r) return std::unexpected(r.error());
-      std::string key = unescape_string(text.substr(key_start, scan.pos() - key_start));
+      auto key = unescape_string(text.substr(key_start, scan.pos() - key_start));
+      if (!key) return std::unexpected(scan.fail(key.error()).error());
       scan.skip_space();
       if (scan.peek() != ':') return std::unexpected(scan.fail("expected `:`").error());
       scan.advance();
       scan.skip_space();
       std::size_t value_start = scan.pos();
       if (auto r = scan.value(); !r) return std::unexpected(r.error());
-      if (out.find(key)) return std::unexpected(fmt::format("duplicate field `{}`", key));
-      out.members_.emplace_back(std::move(key), text.substr(value_start, scan.pos() - value_start));
+      if (out.find(*key)) return std::unexpected(fmt::format("duplicate field `{}`", *key));
+      out.members_.emplace_back(std::move(*key), text.substr(value_start, scan.pos() - value_start));
       scan.skip_space();
       if (scan.peek() == ',') {
         scan.advance();

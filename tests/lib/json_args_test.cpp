@@ -16,7 +16,9 @@ TEST(ArgObject, SplitsMembersAndRefusesBadText) {
   EXPECT_FALSE(args->find("d"));
 
   for (const char* bad : {"", "[]", "{", R"({"a":01})", R"({"a":1,})", R"({"a":1} x)",
-                          R"({"a":"\q"})", R"({"a":tru})", "{\"a\":\"\x01\"}"}) {
+                          R"({"a":"\q"})", R"({"a":tru})", "{\"a\":\"\x01\"}",
+                          // an escaped key with invalid UTF-8 or a lone surrogate
+                          "{\"\\n\xFF\":1}", R"({"\ud800":1})"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(ArgObject::parse(bad));
   }
