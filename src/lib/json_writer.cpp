@@ -22,11 +22,29 @@ struct ByteTexts {
 };
 const ByteTexts kByteTexts;
 
-template <class Int>
-void append_integer(std::string& out, Int v) {
-  char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, r.ptr);
+// Appends what `write(char* at) -> char* end` puts there, at most `most` characters, in one
+// step: results of megabytes are made of millions of short pieces, and a library call per
+// piece would cost more than the piece itself.
+template <class Write>
+void append_with(std::string& out, std::size_t most, Write write) {
+  std::size_t old = out.size();
+  out.resize_and_overwrite(old + most, [&](char* p, std::size_t) {
+    return static_cast<std::size_t>(write(p + old) - p);
+  });
+}
+
+bool needs_escape(std::string_view text) {
+  for (char ch : text) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == '"' || c == '\\') return true;
+  }
+  return false;
+}
+
+char* copy_text(char* p, std::string_view text) {
+  if (text.size() > 16) return std::copy(text.begin(), text.end(), p);
+  for (char c : text) *p++ = c;
+  return p;
 }
 
 }  // namespace
@@ -70,19 +88,37 @@ std::string json_bytes(std::span<const std::uint8_t> data) {
   return out;
 }
 
-void JsonWriter::separate() {
+bool JsonWriter::take_separator() {
   if (after_key_) {
     after_key_ = false;
+    return false;
+  }
+  if (first_.empty()) return false;
+  bool comma = !first_.back();
+  first_.back() = false;
+  return comma;
+}
+
+void JsonWriter::quoted(std::string_view text, char suffix) {
+  bool comma = take_separator();
+  if (needs_escape(text)) {
+    if (comma) out_.push_back(',');
+    append_json_string(out_, text);
+    if (suffix) out_.push_back(suffix);
     return;
   }
-  if (!first_.empty()) {
-    if (!first_.back()) out_.push_back(',');
-    first_.back() = false;
-  }
+  append_with(out_, text.size() + 4, [&](char* p) {
+    if (comma) *p++ = ',';
+    *p++ = '"';
+    p = copy_text(p, text);
+    *p++ = '"';
+    if (suffix) *p++ = suffix;
+    return p;
+  });
 }
 
 JsonWriter& JsonWriter::begin_object() {
-  separate();
+  if (take_separator()) out_.push_back(',');
   out_.push_back('{');
   first_.push_back(true);
   return *this;
@@ -95,7 +131,7 @@ JsonWriter& JsonWriter::end_object() {
 }
 
 JsonWriter& JsonWriter::begin_array() {
-  separate();
+  if (take_separator()) out_.push_back(',');
   out_.push_back('[');
   first_.push_back(true);
   return *this;
@@ -108,75 +144,71 @@ JsonWriter& JsonWriter::end_array() {
 }
 
 JsonWriter& JsonWriter::key(std::string_view name) {
-  separate();
-  append_json_string(out_, name);
-  out_.push_back(':');
+  quoted(name, ':');
   after_key_ = true;
   return *this;
 }
 
 JsonWriter& JsonWriter::value(std::uint64_t v) {
-  separate();
-  append_integer(out_, v);
+  bool comma = take_separator();
+  append_with(out_, 21, [&](char* p) {
+    if (comma) *p++ = ',';
+    return std::to_chars(p, p + 20, v).ptr;
+  });
   return *this;
 }
 
 JsonWriter& JsonWriter::value(std::int64_t v) {
-  separate();
-  append_integer(out_, v);
+  bool comma = take_separator();
+  append_with(out_, 21, [&](char* p) {
+    if (comma) *p++ = ',';
+    return std::to_chars(p, p + 20, v).ptr;
+  });
   return *this;
 }
 
 JsonWriter& JsonWriter::value(double v) {
-  separate();
-  if (!std::isfinite(v)) {
-    out_ += "null";
-    return *this;
-  }
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  out_.append(buf, r.ptr);
+  if (!std::isfinite(v)) return null();
+  bool comma = take_separator();
+  append_with(out_, 33, [&](char* p) {
+    if (comma) *p++ = ',';
+    return std::to_chars(p, p + 32, v).ptr;
+  });
   return *this;
 }
 
-JsonWriter& JsonWriter::value(bool v) {
-  separate();
-  out_ += v ? "true" : "false";
-  return *this;
-}
+JsonWriter& JsonWriter::value(bool v) { return raw(v ? "true" : "false"); }
 
 JsonWriter& JsonWriter::value(std::string_view text) {
-  separate();
-  append_json_string(out_, text);
+  quoted(text, 0);
   return *this;
 }
 
-JsonWriter& JsonWriter::null() {
-  separate();
-  out_ += "null";
-  return *this;
-}
+JsonWriter& JsonWriter::null() { return raw("null"); }
 
 JsonWriter& JsonWriter::raw(std::string_view json) {
-  separate();
-  out_ += json;
+  bool comma = take_separator();
+  append_with(out_, json.size() + 1, [&](char* p) {
+    if (comma) *p++ = ',';
+    return copy_text(p, json);
+  });
   return *this;
 }
 
 JsonWriter& JsonWriter::bytes(std::span<const std::uint8_t> data) {
-  separate();
-  std::size_t at = out_.size();
-  out_.resize(at + 2 + data.size() * 4);
-  char* p = out_.data() + at;
-  *p++ = '[';
-  for (std::uint8_t b : data) {
-    // Copying four bytes unconditionally is cheaper than a variable-length copy.
-    std::copy_n(kByteTexts.text[b].data(), 4, p);
-    p += kByteTexts.length[b];
-  }
-  if (!data.empty()) --p;  // the last comma
-  *p++ = ']';
-  out_.resize(static_cast<std::size_t>(p - out_.data()));
+  bool comma = take_separator();
+  append_with(out_, 3 + data.size() * 4, [&](char* p) {
+    if (comma) *p++ = ',';
+    *p++ = '[';
+    for (std::uint8_t b : data) {
+      // Copying four bytes unconditionally is cheaper than a variable-length copy.
+      std::copy_n(kByteTexts.text[b].data(), 4, p);
+      p += kByteTexts.length[b];
+    }
+    if (!data.empty()) --p;  // the last comma
+    *p++ = ']';
+    return p;
+  });
   return *this;
 }
 

@@ -40,7 +40,10 @@ class JsonWriter {
   JsonWriter& raw(std::string_view json);
 
  private:
-  void separate();
+  // Whether the next value needs a comma before it; marks the container as no longer empty.
+  bool take_separator();
+  // Writes a comma when needed, then `text` quoted, then `suffix` (none when 0).
+  void quoted(std::string_view text, char suffix);
   std::string& out_;
   std::vector<bool> first_;  // one entry per open container: no member written yet
   bool after_key_ = false;
