@@ -20,7 +20,8 @@ test-fuzz-smoke: build-fuzz
 	@scripts/fuzz 5
 
 # Front end: unit tests (Vitest, jsdom) and the built bundle in Chromium (Playwright).
-test-ui: bootstrap
+# The model's differential tests run the native harness, so the native build comes first.
+test-ui: build
 	cd ui && npm run --silent build >/dev/null
 	cd ui && LANG=en_US.UTF-8 npx vitest run
 	cd ui && LANG=en_US.UTF-8 npx vitest run --config vitest.e2e.config.ts

@@ -18,8 +18,16 @@ function wrap(value: number, width: number): number {
   return r < 0 ? r + range : r;
 }
 
-function wrap64(value: number): bigint {
-  return Number.isFinite(value) ? BigInt.asUintN(64, BigInt(Math.round(value))) : 0n;
+const uint64Range = 2 ** 64;
+
+function setUint64(view: DataView, at: number, value: number): void {
+  const r = Number.isFinite(value) ? Math.round(value) : 0;
+  if (r >= 0 && r < uint64Range) {
+    view.setUint32(at, r % uint32Range, true);
+    view.setUint32(at + 4, Math.floor(r / uint32Range), true);
+  } else {
+    view.setBigUint64(at, BigInt.asUintN(64, BigInt(r)), true);
+  }
 }
 
 export function encodeProfV5(dump: DumpParseResult): Uint8Array {
@@ -53,7 +61,7 @@ export function encodeProfV5(dump: DumpParseResult): Uint8Array {
     view.setUint32(at, wrap(r.fnAddress, 32), true);
     view.setUint32(at + 4, wrap(r.callerSite, 32), true);
     view.setUint32(at + 8, wrap(r.callCount, 32), true);
-    view.setBigUint64(at + 16, wrap64(r.totalCycles), true);
+    setUint64(view, at + 16, r.totalCycles);
     view.setUint32(at + 24, wrap(r.minCycles, 32), true);
     view.setUint32(at + 28, wrap(r.maxCycles, 32), true);
     for (let b = 0; b < 8; b++) view.setUint16(at + 32 + 2 * b, wrap(r.buckets[b] ?? 0, 16), true);

@@ -49,8 +49,7 @@ function isSaturated(buckets: readonly number[]): boolean {
 }
 
 // A bucket's range cut to what the record observed.
-function observedRange(bucket: number, minCycles: number, maxCycles: number) {
-  const bounds = histogramBucketBounds[bucket]!;
+function observedRange(bounds: HistogramBucketBounds, minCycles: number, maxCycles: number) {
   return {
     lo: Math.max(bounds.low, minCycles),
     hi: Math.min(bounds.high ?? maxCycles, maxCycles),
@@ -77,11 +76,11 @@ export function estimatePercentileCycles(
   const target = q * n;
   let below = 0;
   let value = minCycles;
-  for (let b = 0; b < histogramBucketBounds.length; b++) {
+  for (const [b, bounds] of histogramBucketBounds.entries()) {
     const k = countAt(buckets, b);
     if (k === 0) continue;
     if (below + k >= target) {
-      const { lo, hi } = observedRange(b, minCycles, maxCycles);
+      const { lo, hi } = observedRange(bounds, minCycles, maxCycles);
       const width = hi < lo ? 0 : hi - lo;
       const fraction = Math.min(Math.max((target - below) / k, 0), 1);
       value = nearest(lo + fraction * width);
@@ -112,10 +111,10 @@ export function estimateStddevCycles(
   }
   const parts: { count: number; mid: number; inner: number }[] = [];
   let weighted = 0;
-  for (let b = 0; b < histogramBucketBounds.length; b++) {
+  for (const [b, bounds] of histogramBucketBounds.entries()) {
     const count = countAt(buckets, b);
     if (count === 0) continue;
-    const { lo, hi } = observedRange(b, minCycles, maxCycles);
+    const { lo, hi } = observedRange(bounds, minCycles, maxCycles);
     if (hi < lo) return fallback;
     const mid = (lo + hi) / 2;
     weighted += count * mid;

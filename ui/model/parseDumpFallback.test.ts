@@ -260,7 +260,8 @@ describe('parseDumpFallback decodes', () => {
   });
 
   it('a flipped bit strictly as a CRC failure, with salvage as crcValid false', () => {
-    const flipped = withByte(buildProf(v5), 40, buildProf(v5)[40]! ^ 0x10);
+    const bytes = buildProf(v5);
+    const flipped = withByte(bytes, 40, (bytes[40] ?? 0) ^ 0x10);
     expect(failure(flipped)).toMatch(/^CRC-32 checksum mismatch/);
     expect(parseDumpFallback(flipped, true).crcValid).toBe(false);
   });
@@ -276,8 +277,7 @@ describe('parseDumpFallback decodes', () => {
     const dump = parseDumpFallback(
       buildProf({ records: [{ callCount: 3, totalCycles: 2n ** 64n - 1n }] }),
     );
-    expect(dump.records[0]!.totalCycles).toBe(2 ** 64);
-    expect(dump.records[0]!.avgCycles).toBe(2 ** 64 / 3);
+    expect(dump.records[0]).toMatchObject({ totalCycles: 2 ** 64, avgCycles: 2 ** 64 / 3 });
   });
 
   it('from a view into a larger buffer', () => {

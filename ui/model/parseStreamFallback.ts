@@ -43,7 +43,7 @@ export function parseStreamFallback(bytes: Uint8Array, verifyCrc = true): Stream
     time += eventType === streamEventType.EPOCH ? payload : deltaTicks;
     events.push({
       eventType,
-      eventName: streamEventNames[eventType]!,
+      eventName: streamEventNames[eventType] ?? '',
       ctxId: view.getUint8(at + 1),
       deltaTicks,
       payload,

@@ -36,7 +36,7 @@ export function fallbackReply(bytes: Uint8Array, salvage: boolean): Reply<DumpPa
 
 // Text decoded either way keeps its ASCII characters in order; only the others differ.
 function asciiSkeleton(text: string): string {
-  return text.replace(/[^\x00-\x7f]/g, '');
+  return text.replace(/[^\p{ASCII}]/gu, '');
 }
 
 function comparableMetadata(m: ExtMetadata | null) {
