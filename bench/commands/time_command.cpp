@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
     }
     korvane::Reply reply = done.get_future().get();
     times.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
     if (!reply) {
       std::cout << "{\"ok\":false,\"err\":" << korvane::json_string(reply.error()) << "}\n";
       return 1;
