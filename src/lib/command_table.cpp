@@ -2,6 +2,7 @@
 #include "dwarf/dwarf_commands.hpp"
 #include "protocol/commands.hpp"
 #include "protocol/stream_commands.hpp"
+#include "serial/serial_commands.hpp"
 
 #include <array>
 
@@ -13,6 +14,9 @@ std::span<const CommandRow> command_table() {
       CommandRow{"parse_stream_bytes", &parse_stream_bytes},
       CommandRow{"dwarf_load_elf", &dwarf_load_elf},
       CommandRow{"dwarf_resolve_return_addresses", &dwarf_resolve_return_addresses},
+      CommandRow{"serial_list_ports", &serial_list_ports},
+      CommandRow{"serial_connect", &serial_connect},
+      CommandRow{"serial_disconnect", &serial_disconnect},
   };
   return rows;
 }

@@ -1,6 +1,7 @@
 #include "lib/managed_states.hpp"
 
 #include "dwarf/dwarf_state.hpp"
+#include "serial/serial_state.hpp"
 
 #include <memory>
 
@@ -8,6 +9,7 @@ namespace korvane {
 
 // Start-up order: FileWatchState, SerialState, TcpState, DwarfState, UpdateState.
 void register_managed_states(StateRegistry& registry) {
+  registry.manage(std::make_shared<SerialState>());
   registry.manage(std::make_shared<DwarfState>());
 }
 

@@ -42,6 +42,8 @@ std::uint64_t next_job_id();
 
 // Runs `job` on the blocking pool and resumes the awaiting task on the runtime when it ends.
 // A job that throws yields the runtime's failure text; whatever lock it held is poisoned.
+// Name the job before awaiting (`auto job = [...]{...}; co_await run_blocking(std::move(job));`):
+// g++ 12 frees a closure temporary with non-trivial captures inside a co_await expression twice.
 template <class F, class R = std::invoke_result_t<F&>>
 boost::asio::awaitable<std::expected<R, std::string>> run_blocking(F job) {
   using Outcome = std::expected<R, std::string>;

@@ -1,0 +1,12 @@
+// The serial commands as the dispatcher calls them.
+#pragma once
+
+#include "lib/dispatcher.hpp"
+
+namespace korvane {
+
+boost::asio::awaitable<Reply> serial_list_ports(Call& call);
+boost::asio::awaitable<Reply> serial_connect(Call& call);
+boost::asio::awaitable<Reply> serial_disconnect(Call& call);
+
+}  // namespace korvane
