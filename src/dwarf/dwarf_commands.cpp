@@ -24,7 +24,10 @@ boost::asio::awaitable<Reply> dwarf_load_elf(Call& call) {
   if (body.size() > kMaxElfImageBytes) co_return failure("ELF files must not exceed 64 MiB.");
   auto image = std::make_shared<const std::vector<std::uint8_t>>(std::move(body));
 
-  auto outcome = co_await run_blocking([image]() { return load_elf_image(*image); });
+  // The job is a named local: g++ 12 destroys temporaries inside a co_await expression twice,
+  // which would release the image reference one time too many.
+  auto job = [image]() { return load_elf_image(*image); };
+  auto outcome = co_await run_blocking(std::move(job));
   if (!outcome) co_return std::unexpected(std::move(outcome.error()));
   if (!*outcome) co_return std::unexpected(std::move(outcome->error()));
 
@@ -51,9 +54,10 @@ boost::asio::awaitable<Reply> dwarf_resolve_return_addresses(Call& call) {
   }
   if (!image) co_return failure("ELF debug data is no longer loaded; reload the ELF.");
 
-  auto outcome = co_await run_blocking([image = std::move(image), list = std::move(*addresses)]() {
+  auto job = [image = std::move(image), list = std::move(*addresses)]() {
     return resolve_addresses(*image, list, true);
-  });
+  };
+  auto outcome = co_await run_blocking(std::move(job));
   if (!outcome) co_return std::unexpected(std::move(outcome.error()));
   if (!*outcome) co_return std::unexpected(std::move(outcome->error()));
   co_return resolved_addresses_json(**outcome);
