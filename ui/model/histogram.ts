@@ -37,23 +37,28 @@ function countAt(buckets: readonly number[], index: number): number {
 
 function total(buckets: readonly number[]): number {
   let n = 0;
-  for (let b = 0; b < histogramBucketBounds.length; b++) n += countAt(buckets, b);
+  for (let b = 0; b < bucketCount; b++) n += countAt(buckets, b);
   return n;
 }
 
 function isSaturated(buckets: readonly number[]): boolean {
-  for (let b = 0; b < histogramBucketBounds.length; b++) {
+  for (let b = 0; b < bucketCount; b++) {
     if (countAt(buckets, b) === saturatedBucketCount) return true;
   }
   return false;
 }
 
-// A bucket's range cut to what the record observed.
-function observedRange(bounds: HistogramBucketBounds, minCycles: number, maxCycles: number) {
-  return {
-    lo: Math.max(bounds.low, minCycles),
-    hi: Math.min(bounds.high ?? maxCycles, maxCycles),
-  };
+// A bucket's range cut to what the record observed; the top bucket reaches maxCycles.
+const bucketCount = histogramBucketBounds.length;
+const bucketLow = histogramBucketBounds.map((b) => b.low);
+const bucketHigh = histogramBucketBounds.map((b) => b.high ?? Infinity);
+
+function observedLow(bucket: number, minCycles: number): number {
+  return Math.max(bucketLow[bucket] ?? 0, minCycles);
+}
+
+function observedHigh(bucket: number, maxCycles: number): number {
+  return Math.min(bucketHigh[bucket] ?? Infinity, maxCycles);
 }
 
 // Variance of a uniform distribution over the integers lo..hi.
@@ -76,11 +81,12 @@ export function estimatePercentileCycles(
   const target = q * n;
   let below = 0;
   let value = minCycles;
-  for (const [b, bounds] of histogramBucketBounds.entries()) {
+  for (let b = 0; b < bucketCount; b++) {
     const k = countAt(buckets, b);
     if (k === 0) continue;
     if (below + k >= target) {
-      const { lo, hi } = observedRange(bounds, minCycles, maxCycles);
+      const lo = observedLow(b, minCycles);
+      const hi = observedHigh(b, maxCycles);
       const width = hi < lo ? 0 : hi - lo;
       const fraction = Math.min(Math.max((target - below) / k, 0), 1);
       value = nearest(lo + fraction * width);
@@ -111,10 +117,11 @@ export function estimateStddevCycles(
   }
   const parts: { count: number; mid: number; inner: number }[] = [];
   let weighted = 0;
-  for (const [b, bounds] of histogramBucketBounds.entries()) {
+  for (let b = 0; b < bucketCount; b++) {
     const count = countAt(buckets, b);
     if (count === 0) continue;
-    const { lo, hi } = observedRange(bounds, minCycles, maxCycles);
+    const lo = observedLow(b, minCycles);
+    const hi = observedHigh(b, maxCycles);
     if (hi < lo) return fallback;
     const mid = (lo + hi) / 2;
     weighted += count * mid;
