@@ -10,7 +10,8 @@ export default defineConfig({
   build: {
     outDir: 'dist',
     emptyOutDir: true,
-    assetsInlineLimit: 0,
+    // Images and fonts go inline (data: URLs), so the output stays one script and one sheet.
+    assetsInlineLimit: () => true,
     cssCodeSplit: false,
     modulePreload: { polyfill: false },
     rolldownOptions: {

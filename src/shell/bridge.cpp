@@ -1,0 +1,124 @@
+#include "shell/bridge.hpp"
+
+#include "lib/json_writer.hpp"
+
+#include <fmt/format.h>
+
+#include <memory>
+
+namespace korvane::shell {
+namespace {
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::string sender_origin(std::string_view origin_header, std::string_view referer) {
+  if (!origin_header.empty()) return std::string(origin_header);
+  auto scheme_end = referer.find("://");
+  if (scheme_end == std::string_view::npos) return "";
+  auto path = referer.find('/', scheme_end + 3);
+  return std::string(referer.substr(0, path));
+}
+
+std::optional<std::string> refusal(const IpcRequest& request, std::string_view app_origin,
+                                   std::string_view token) {
+  if (request.origin != app_origin) {
+    return fmt::format("IPC call refused: origin '{}' is not the application's",
+                       request.origin.empty() ? "none" : request.origin);
+  }
+  if (request.token != token) {
+    return std::string("IPC call refused: the caller is not the application's top frame");
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ipc_command(std::string_view path) {
+  if (!path.starts_with(kIpcPrefix)) return std::nullopt;
+  path.remove_prefix(kIpcPrefix.size());
+  std::string out;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    int hi = 0, lo = 0;
+    if (path[i] == '%' && i + 2 < path.size() &&
+        (hi = hex_digit(path[i + 1])) >= 0 && (lo = hex_digit(path[i + 2])) >= 0) {
+      out += static_cast<char>(hi * 16 + lo);
+      i += 2;
+    } else {
+      out += path[i];
+    }
+  }
+  return out;
+}
+
+Bridge::Bridge(BridgeSetup setup)
+    : setup_(std::move(setup)), host_{.states = *setup_.states, .channel_sink = {}} {
+  OrderedQueue* queue = setup_.queue;
+  auto deliver = setup_.deliver;
+  host_.channel_sink = [queue, deliver](std::uint64_t id, std::string json) {
+    queue->post([deliver, id, json = std::move(json)] { deliver(id, json); });
+  };
+}
+
+IpcResponse Bridge::response(int status, std::string body) const {
+  IpcResponse r{.status = status, .body = std::move(body), .headers = {}};
+  // The development server's page is another origin: let it read the replies.
+  if (setup_.app_origin != "korvane://localhost") {
+    r.headers = {{"Access-Control-Allow-Origin", setup_.app_origin},
+                 {"Access-Control-Allow-Methods", "POST"},
+                 {"Access-Control-Allow-Headers", "Content-Type, X-Korvane-Token"}};
+  }
+  return r;
+}
+
+void Bridge::handle(IpcRequest request, std::function<void(IpcResponse)> finish) {
+  auto answer = [this, finish](int status, std::string body) {
+    setup_.queue->post([finish, r = response(status, std::move(body))] { finish(r); });
+  };
+  if (request.method == "OPTIONS" && request.origin == setup_.app_origin) {
+    answer(204, "");
+    return;
+  }
+  if (auto refused = refusal(request, setup_.app_origin, setup_.token)) {
+    answer(403, json_string(*refused));
+    return;
+  }
+  auto command = ipc_command(request.path);
+  if (request.method != "POST" || !command) {
+    answer(405, json_string("IPC calls are POST requests to /__ipc/<command>"));
+    return;
+  }
+  auto respond = [answer](Reply reply) {
+    if (reply) {
+      answer(200, std::move(*reply));
+    } else {
+      answer(400, json_string(reply.error()));
+    }
+  };
+  bool raw = request.content_type.starts_with("application/octet-stream");
+  if (PluginRouter::is_plugin_command(*command)) {
+    std::string args = raw || request.body.empty()
+                           ? std::string("{}")
+                           : std::string(request.body.begin(), request.body.end());
+    setup_.plugins->route(setup_.window, {.command = *command, .args = std::move(args),
+                                          .respond = respond});
+    return;
+  }
+  Invocation invocation{.command = *command, .payload = {}, .host = &host_, .respond = respond};
+  if (raw) {
+    invocation.payload = std::move(request.body);
+  } else if (request.body.empty()) {
+    invocation.payload = std::string("{}");
+  } else {
+    invocation.payload = std::string(request.body.begin(), request.body.end());
+  }
+  if (!setup_.handler(std::move(invocation))) {
+    respond(std::unexpected(command_not_found_text(*command)));
+  }
+}
+
+}  // namespace korvane::shell

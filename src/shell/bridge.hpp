@@ -1,0 +1,78 @@
+// The page-to-native bridge: a command posted by the page to korvane://localhost/__ipc/<name>
+// (JSON arguments, or raw bytes) reaches the dispatcher or a shell plugin; the reply and the
+// call's channel messages go back through the one ordered queue.
+#pragma once
+
+#include "lib/dispatcher.hpp"
+#include "lib/state_registry.hpp"
+#include "shell/ordered_queue.hpp"
+#include "shell/plugins.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace korvane::shell {
+
+inline constexpr std::string_view kIpcPrefix = "/__ipc/";
+
+struct IpcRequest {
+  std::string method;
+  std::string path;  // "/__ipc/<command>", possibly percent-encoded
+  std::string origin;
+  std::string token;
+  std::string content_type;
+  std::vector<std::uint8_t> body;
+};
+
+struct IpcResponse {
+  int status = 200;
+  std::string body;  // JSON text
+  std::vector<std::pair<std::string, std::string>> headers;
+};
+
+// The origin a request comes from: its Origin header, which the webview sends with every
+// cross-origin call, else the origin of its Referer (same-origin calls carry no Origin).
+std::string sender_origin(std::string_view origin_header, std::string_view referer);
+
+// Why a request may not call commands, or none when it may: only the page the shell gave its
+// token to, from the app's own origin, is allowed.
+std::optional<std::string> refusal(const IpcRequest& request, std::string_view app_origin,
+                                   std::string_view token);
+
+// The command named by an IPC path, percent-decoded; none when the path is not an IPC path.
+std::optional<std::string> ipc_command(std::string_view path);
+
+using CommandHandler = std::function<bool(Invocation)>;
+
+struct BridgeSetup {
+  std::string app_origin;  // "korvane://localhost", or the development server's origin
+  std::string token;
+  std::string window;  // label of the window whose grants apply
+  CommandHandler handler;
+  const PluginRouter* plugins;
+  StateRegistry* states;
+  OrderedQueue* queue;
+  // Event-loop thread: hands one channel message (JSON text) to the page.
+  std::function<void(std::uint64_t channel, const std::string& json)> deliver;
+};
+
+class Bridge {
+ public:
+  explicit Bridge(BridgeSetup setup);
+
+  // Event-loop thread. `finish` runs later on the event-loop thread, from the queue, after
+  // every channel message the call sent.
+  void handle(IpcRequest request, std::function<void(IpcResponse)> finish);
+
+ private:
+  IpcResponse response(int status, std::string body) const;
+
+  BridgeSetup setup_;
+  Host host_;
+};
+
+}  // namespace korvane::shell

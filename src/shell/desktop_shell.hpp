@@ -1,0 +1,62 @@
+// The desktop shell, as start-up sees it: a builder that collects plugins, managed state and
+// the command handler, then runs the window from the application context. Each platform's
+// edition implements `run_desktop_shell` (this one: GTK 3 and WebKitGTK, in linux/).
+#pragma once
+
+#include "lib/state_registry.hpp"
+#include "shell/app_config.hpp"
+#include "shell/asset_table.hpp"
+#include "shell/bridge.hpp"
+#include "shell/plugins.hpp"
+
+#include <expected>
+#include <string>
+#include <vector>
+
+namespace korvane::shell {
+
+// Built once at start-up, on the context thread.
+struct AppContext {
+  const AppConfig* config;
+  const AssetTable* assets;
+  std::string security_policy;  // the configured policy plus the build's script hashes
+};
+
+AppContext build_app_context();
+
+struct LaunchOptions {
+  // Accept a WebDriver session (tests only).
+  bool automation = false;
+  // Load the front end from the development server instead of the embedded assets.
+  bool dev_server = false;
+};
+
+LaunchOptions parse_launch_options(const std::vector<std::string>& args);
+
+class ShellBuilder {
+ public:
+  ShellBuilder();
+
+  ShellBuilder& plugin(Plugin plugin);
+  StateRegistry& states() { return states_; }
+  // Replaces the handler in place (the default one answers no command).
+  ShellBuilder& command_handler(CommandHandler handler);
+
+  // Runs the event loop until the window is closed.
+  std::expected<void, std::string> run(const AppContext& context, const LaunchOptions& options);
+
+  const std::vector<Plugin>& plugins() const { return plugins_; }
+  const CommandHandler& handler() const { return handler_; }
+
+ private:
+  std::vector<Plugin> plugins_;
+  StateRegistry states_;
+  CommandHandler handler_;
+};
+
+// The platform's event loop, window and webview.
+std::expected<void, std::string> run_desktop_shell(ShellBuilder& builder,
+                                                   const AppContext& context,
+                                                   const LaunchOptions& options);
+
+}  // namespace korvane::shell

@@ -1,0 +1,257 @@
+// The Linux edition of the desktop shell: one GTK window holding one WebKitGTK web view, the
+// korvane:// asset protocol with the IPC bridge behind it, and optional WebDriver automation.
+#include "shell/desktop_shell.hpp"
+#include "shell/linux/main_window.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <string>
+
+namespace korvane::shell {
+namespace {
+
+constexpr const char* kScheme = "korvane";
+constexpr std::string_view kAppOrigin = "korvane://localhost";
+
+GtkWindow* g_window = nullptr;
+
+struct Shell {
+  const AppContext* context = nullptr;
+  WebKitWebView* view = nullptr;
+  std::string origin;
+  std::unique_ptr<OrderedQueue> queue;
+  std::unique_ptr<PluginRouter> plugins;
+  std::unique_ptr<Bridge> bridge;
+};
+
+std::string header(SoupMessageHeaders* headers, const char* name) {
+  const char* value = headers ? soup_message_headers_get_one(headers, name) : nullptr;
+  return value ? value : "";
+}
+
+std::vector<std::uint8_t> read_body(GInputStream* stream) {
+  std::vector<std::uint8_t> body;
+  if (!stream) return body;
+  std::uint8_t chunk[1 << 16];
+  for (;;) {
+    gssize n = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, nullptr);
+    if (n <= 0) break;
+    body.insert(body.end(), chunk, chunk + n);
+  }
+  g_object_unref(stream);
+  return body;
+}
+
+void finish(WebKitURISchemeRequest* request, int status, std::string_view content_type,
+            std::string body, const std::vector<std::pair<std::string, std::string>>& headers) {
+  auto* owned = new std::string(std::move(body));
+  GBytes* bytes = g_bytes_new_with_free_func(
+      owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); },
+      owned);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* response =
+      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+  webkit_uri_scheme_response_set_status(response, status, nullptr);
+  webkit_uri_scheme_response_set_content_type(response, std::string(content_type).c_str());
+  SoupMessageHeaders* out = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  for (const auto& [name, value] : headers)
+    soup_message_headers_append(out, name.c_str(), value.c_str());
+  webkit_uri_scheme_response_set_http_headers(response, out);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+void serve_asset(Shell& shell, WebKitURISchemeRequest* request, const std::string& path) {
+  auto asset = shell.context->assets->find(path);
+  if (!asset) {
+    finish(request, 404, "text/plain", "Not found", {});
+    return;
+  }
+  finish(request, 200, asset->mime_type, std::move(asset->content),
+         {{"Content-Security-Policy", shell.context->security_policy},
+          {"Cache-Control", "no-store"}});
+}
+
+void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
+  auto& shell = *static_cast<Shell*>(data);
+  std::string path = webkit_uri_scheme_request_get_path(request);
+  if (!path.starts_with(kIpcPrefix)) {
+    serve_asset(shell, request, path);
+    return;
+  }
+  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  IpcRequest ipc{.method = method ? method : "",
+                 .path = path,
+                 .origin = sender_origin(header(headers, "Origin"), header(headers, "Referer")),
+                 .token = header(headers, "X-Korvane-Token"),
+                 .content_type = header(headers, "Content-Type"),
+                 .body = read_body(webkit_uri_scheme_request_get_http_body(request))};
+  g_object_ref(request);
+  shell.bridge->handle(std::move(ipc), [request](const IpcResponse& r) {
+    finish(request, r.status, "application/json", r.body, r.headers);
+    g_object_unref(request);
+  });
+}
+
+void deliver(Shell& shell, std::uint64_t channel, const std::string& json) {
+  std::string js = "window.__KORVANE_INTERNALS__.deliver(" + std::to_string(channel) + "," +
+                   json + ")";
+  webkit_web_view_evaluate_javascript(shell.view, js.data(), static_cast<gssize>(js.size()),
+                                      nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+// Only the app's own pages may be shown: anything else (a link, a dropped file the page did
+// not take) would otherwise replace the workbench.
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                          WebKitPolicyDecisionType type, gpointer data) {
+  auto& shell = *static_cast<Shell*>(data);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  auto* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (uri == shell.origin || uri.starts_with(shell.origin + "/")) return FALSE;
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+// Downloads (exports) go to the user's download folder under their suggested base name.
+gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer) {
+  const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  gchar* base = g_path_get_basename(suggested && *suggested ? suggested : "download");
+  gchar* path = g_build_filename(folder ? folder : g_get_home_dir(), base, nullptr);
+  gchar* uri = g_filename_to_uri(path, nullptr, nullptr);
+  webkit_download_set_destination(download, uri);
+  g_free(uri);
+  g_free(path);
+  g_free(base);
+  return TRUE;
+}
+
+void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
+  g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), nullptr);
+}
+
+WebKitWebView* on_create_automation_view(WebKitAutomationSession*, gpointer data) {
+  return static_cast<Shell*>(data)->view;
+}
+
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+  auto& shell = *static_cast<Shell*>(data);
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, std::string(shell.context->config->identity.product_name).c_str());
+  webkit_application_info_set_version(info, 1, 0, 0);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_automation_view), &shell);
+}
+
+std::string bridge_with_token(std::string_view token) {
+  std::string script(bridge_script());
+  constexpr std::string_view kPlaceholder = "__KORVANE_TOKEN__";
+  for (auto at = script.find(kPlaceholder); at != std::string::npos;
+       at = script.find(kPlaceholder, at + token.size()))
+    script.replace(at, kPlaceholder.size(), token);
+  return script;
+}
+
+WebKitUserContentManager* content_manager(const Shell& shell, const std::string& token) {
+  WebKitUserContentManager* manager = webkit_user_content_manager_new();
+  std::string allowed = shell.origin + "/*";
+  const gchar* allow_list[] = {allowed.c_str(), nullptr};
+  WebKitUserScript* script = webkit_user_script_new(
+      bridge_with_token(token).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+  webkit_user_content_manager_add_script(manager, script);
+  webkit_user_script_unref(script);
+  return manager;
+}
+
+}  // namespace
+
+GtkWindow* main_window() { return g_window; }
+
+std::expected<void, std::string> run_desktop_shell(ShellBuilder& builder,
+                                                   const AppContext& context,
+                                                   const LaunchOptions& options) {
+  if (!gtk_init_check(nullptr, nullptr)) return std::unexpected("cannot open the display");
+  const WindowConfig& wc = context.config->window;
+
+  static Shell shell;
+  shell.context = &context;
+  shell.origin = options.dev_server ? std::string(context.config->build.dev_url)
+                                    : std::string(kAppOrigin);
+  gchar* uuid = g_uuid_string_random();
+  const std::string token = uuid;
+  g_free(uuid);
+  shell.queue = std::make_unique<OrderedQueue>([] {
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer) -> gboolean {
+          shell.queue->drain();
+          return G_SOURCE_REMOVE;
+        },
+        nullptr, nullptr);
+  });
+  shell.plugins = std::make_unique<PluginRouter>(context.config->grants);
+  for (const Plugin& plugin : builder.plugins()) shell.plugins->add(plugin);
+  shell.bridge = std::make_unique<Bridge>(BridgeSetup{
+      .app_origin = shell.origin,
+      .token = token,
+      .window = std::string(wc.label),
+      .handler = builder.handler(),
+      .plugins = shell.plugins.get(),
+      .states = &builder.states(),
+      .queue = shell.queue.get(),
+      .deliver = [](std::uint64_t id, const std::string& json) { deliver(shell, id, json); }});
+
+  WebKitWebContext* web_context = webkit_web_context_new();
+  webkit_web_context_register_uri_scheme(web_context, kScheme, on_scheme_request, &shell, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
+  g_signal_connect(web_context, "download-started", G_CALLBACK(on_download_started), nullptr);
+  if (options.automation) {
+    webkit_web_context_set_automation_allowed(web_context, TRUE);
+    g_signal_connect(web_context, "automation-started", G_CALLBACK(on_automation_started),
+                     &shell);
+  }
+
+  shell.view = WEBKIT_WEB_VIEW(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "user-content-manager",
+      content_manager(shell, token), "is-controlled-by-automation", options.automation, nullptr));
+  WebKitSettings* settings = webkit_web_view_get_settings(shell.view);
+  webkit_settings_set_enable_developer_extras(settings, wc.devtools);
+  g_signal_connect(shell.view, "decide-policy", G_CALLBACK(on_decide_policy), &shell);
+  g_signal_connect(shell.view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer) {
+                     gtk_main_quit();
+                   }),
+                   nullptr);
+
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  g_window = GTK_WINDOW(window);
+  gtk_window_set_title(g_window, std::string(wc.title).c_str());
+  gtk_window_set_default_size(g_window, wc.width, wc.height);
+  GdkGeometry limits{};
+  limits.min_width = wc.min_width;
+  limits.min_height = wc.min_height;
+  gtk_window_set_geometry_hints(g_window, nullptr, &limits, GDK_HINT_MIN_SIZE);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(shell.view));
+  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  gtk_widget_show_all(window);
+
+  std::string start = shell.origin + std::string(wc.content);
+  webkit_web_view_load_uri(shell.view, start.c_str());
+  gtk_main();
+  return {};
+}
+
+}  // namespace korvane::shell

@@ -1,0 +1,73 @@
+#include "shell/startup.hpp"
+
+#include "lib/managed_states.hpp"
+
+#include <fmt/format.h>
+#include <pthread.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <optional>
+
+namespace korvane::shell {
+namespace {
+
+struct ContextJob {
+  const std::function<AppContext()>* build;
+  std::optional<AppContext> context;
+  std::string failure;
+};
+
+void* build_context_thread(void* arg) {
+  auto* job = static_cast<ContextJob*>(arg);
+  try {
+    job->context = (*job->build)();
+  } catch (const std::exception& e) {
+    job->failure = e.what();
+  } catch (...) {
+    job->failure = "unknown exception";
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void fatal(const std::string& text) {
+  std::fprintf(stderr, "korvane: %s\n", text.c_str());
+  std::fflush(stderr);
+  std::_Exit(101);
+}
+
+AppContext build_context_on_large_stack(const std::function<AppContext()>& build) {
+  ContextJob job{.build = &build, .context = std::nullopt, .failure = {}};
+  pthread_attr_t attr;
+  pthread_t thread;
+  if (pthread_attr_init(&attr) != 0 || pthread_attr_setstacksize(&attr, kContextStackSize) != 0 ||
+      pthread_create(&thread, &attr, build_context_thread, &job) != 0) {
+    fatal("unable to create thread with 8MiB stack");
+  }
+  pthread_attr_destroy(&attr);
+  pthread_setname_np(thread, "context-create");
+  pthread_join(thread, nullptr);
+  if (!job.context) {
+    fatal(fmt::format("the generated context panicked during creation: {}", job.failure));
+  }
+  return std::move(*job.context);
+}
+
+void run_application(std::vector<std::string> argv) {
+  ShellBuilder builder;
+  builder.plugin(dialog_plugin()).plugin(updater_plugin()).plugin(process_plugin(argv));
+  builder.plugin(resources_plugin());
+  register_managed_states(builder.states());
+  builder.command_handler(
+      [](Invocation invocation) { return dispatch_command(command_table(), std::move(invocation)); });
+  AppContext context = build_context_on_large_stack(build_app_context);
+  std::vector<std::string> args(argv.begin() + (argv.empty() ? 0 : 1), argv.end());
+  if (auto ran = builder.run(context, parse_launch_options(args)); !ran) {
+    fatal(fmt::format("error while running the application: {}", ran.error()));
+  }
+}
+
+}  // namespace korvane::shell

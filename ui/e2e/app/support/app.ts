@@ -1,0 +1,94 @@
+import { spawn, type ChildProcess } from 'node:child_process';
+import { createServer } from 'node:net';
+import { fileURLToPath } from 'node:url';
+
+import { Builder, type WebDriver } from 'selenium-webdriver';
+
+export const appBinary =
+  process.env.KORVANE_BIN ?? fileURLToPath(new URL('../../../../build/bin/korvane', import.meta.url));
+
+function freePort(): Promise<number> {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address() as { port: number };
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+async function waitForListening(url: string, deadline: number): Promise<void> {
+  for (;;) {
+    try {
+      await fetch(`${url}/status`);
+      return;
+    } catch {
+      if (Date.now() > deadline) throw new Error(`WebKitWebDriver did not start at ${url}`);
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  }
+}
+
+export interface AppSession {
+  driver: WebDriver;
+  close(): Promise<void>;
+}
+
+// Starts WebKitWebDriver and, through it, the desktop application with automation allowed.
+export async function startApp(): Promise<AppSession> {
+  const port = await freePort();
+  const url = `http://127.0.0.1:${port}`;
+  const webdriver: ChildProcess = spawn('WebKitWebDriver', [`--port=${port}`], { stdio: 'ignore' });
+  try {
+    await waitForListening(url, Date.now() + 15_000);
+    const driver = await new Builder()
+      .usingServer(url)
+      .withCapabilities({
+        browserName: 'Korvane',
+        'webkitgtk:browserOptions': { binary: appBinary, args: ['--automation'] },
+      })
+      .build();
+    return {
+      driver,
+      async close() {
+        await driver.quit().catch(() => {});
+        webdriver.kill();
+      },
+    };
+  } catch (failure) {
+    webdriver.kill();
+    throw failure;
+  }
+}
+
+export interface BridgeReply {
+  status: number;
+  text: string;
+}
+
+// Posts one call to the bridge from the page, the way the front end's platform module does.
+export async function callFromPage(
+  driver: WebDriver,
+  command: string,
+  body: string | number[],
+  options: { raw?: boolean; token?: string } = {},
+): Promise<BridgeReply> {
+  return driver.executeAsyncScript<BridgeReply>(
+    `const [command, body, raw, token, done] = arguments;
+     const internals = window.__KORVANE_INTERNALS__;
+     fetch(internals.ipcUrl + command, {
+       method: 'POST',
+       headers: {
+         'Content-Type': raw ? 'application/octet-stream' : 'application/json',
+         'X-Korvane-Token': token ?? internals.token,
+       },
+       body: raw ? new Uint8Array(body).buffer : body,
+     }).then(async (r) => done({ status: r.status, text: await r.text() }),
+             (e) => done({ status: -1, text: String(e) }));`,
+    command,
+    body,
+    options.raw ?? false,
+    options.token ?? null,
+  );
+}
