@@ -3,7 +3,7 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 CTEST_FLAGS ?= --output-on-failure -j $(JOBS)
 
-.PHONY: bootstrap build build-fuzz test test-native test-fuzz-smoke test-ui test-asan run bench fuzz format clean
+.PHONY: bootstrap build build-fuzz test test-native test-fuzz-smoke test-ui test-app test-asan run bench fuzz format clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -21,12 +21,16 @@ test-fuzz-smoke: build-fuzz
 
 # Front end: unit tests (Vitest, jsdom) and the built bundle in Chromium (Playwright).
 # The model's differential tests run the native harness, so the native build comes first.
+# The native build also builds the front end.
 test-ui: build
-	cd ui && npm run --silent build >/dev/null
 	cd ui && LANG=en_US.UTF-8 npx vitest run
 	cd ui && LANG=en_US.UTF-8 npx vitest run --config vitest.e2e.config.ts
 
-test: test-native test-ui test-fuzz-smoke
+# The real desktop window under Xvfb, driven through WebKitWebDriver.
+test-app: build
+	cd ui && LANG=en_US.UTF-8 xvfb-run -a npx vitest run --config vitest.app.config.ts
+
+test: test-native test-ui test-app test-fuzz-smoke
 
 test-asan: bootstrap
 	@cmake --preset asan >/dev/null

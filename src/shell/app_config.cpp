@@ -7,9 +7,8 @@ namespace {
 
 using namespace std::string_view_literals;
 
-constexpr std::array kIcons = {"icons/32x32.png"sv, "icons/128x128.png"sv,
-                               "icons/128x128@2x.png"sv, "icons/icon.icns"sv,
-                               "icons/icon.ico"sv, "icons/icon.png"sv};
+constexpr std::array kIcons = {"icons/32x32.png"sv, "icons/128x128.png"sv, "icons/128x128@2x.png"sv,
+                               "icons/icon.icns"sv, "icons/icon.ico"sv,    "icons/icon.png"sv};
 
 constexpr std::array kUpdateEndpoints = {
     "https://updates.quenmark.example/quenmark/korvane/releases/latest/download/latest.json"sv};

@@ -44,8 +44,8 @@ std::optional<std::string> ipc_command(std::string_view path) {
   std::string out;
   for (std::size_t i = 0; i < path.size(); ++i) {
     int hi = 0, lo = 0;
-    if (path[i] == '%' && i + 2 < path.size() &&
-        (hi = hex_digit(path[i + 1])) >= 0 && (lo = hex_digit(path[i + 2])) >= 0) {
+    if (path[i] == '%' && i + 2 < path.size() && (hi = hex_digit(path[i + 1])) >= 0 &&
+        (lo = hex_digit(path[i + 2])) >= 0) {
       out += static_cast<char>(hi * 16 + lo);
       i += 2;
     } else {
@@ -104,8 +104,8 @@ void Bridge::handle(IpcRequest request, std::function<void(IpcResponse)> finish)
     std::string args = raw || request.body.empty()
                            ? std::string("{}")
                            : std::string(request.body.begin(), request.body.end());
-    setup_.plugins->route(setup_.window, {.command = *command, .args = std::move(args),
-                                          .respond = respond});
+    setup_.plugins->route(setup_.window,
+                          {.command = *command, .args = std::move(args), .respond = respond});
     return;
   }
   Invocation invocation{.command = *command, .payload = {}, .host = &host_, .respond = respond};

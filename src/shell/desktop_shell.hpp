@@ -55,8 +55,7 @@ class ShellBuilder {
 };
 
 // The platform's event loop, window and webview.
-std::expected<void, std::string> run_desktop_shell(ShellBuilder& builder,
-                                                   const AppContext& context,
+std::expected<void, std::string> run_desktop_shell(ShellBuilder& builder, const AppContext& context,
                                                    const LaunchOptions& options);
 
 }  // namespace korvane::shell

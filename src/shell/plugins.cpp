@@ -12,7 +12,8 @@ bool is_granted(std::span<const Grant> grants, std::string_view window, const Pl
                 std::string_view command) {
   return std::ranges::any_of(grants, [&](const Grant& g) {
     if (g.window != window || g.plugin != plugin.name) return false;
-    if (g.default_set) return std::ranges::find(plugin.default_set, command) != plugin.default_set.end();
+    if (g.default_set)
+      return std::ranges::find(plugin.default_set, command) != plugin.default_set.end();
     return std::ranges::find(g.commands, command) != g.commands.end();
   });
 }

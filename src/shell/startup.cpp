@@ -61,8 +61,9 @@ void run_application(std::vector<std::string> argv) {
   builder.plugin(dialog_plugin()).plugin(updater_plugin()).plugin(process_plugin(argv));
   builder.plugin(resources_plugin());
   register_managed_states(builder.states());
-  builder.command_handler(
-      [](Invocation invocation) { return dispatch_command(command_table(), std::move(invocation)); });
+  builder.command_handler([](Invocation invocation) {
+    return dispatch_command(command_table(), std::move(invocation));
+  });
   AppContext context = build_context_on_large_stack(build_app_context);
   std::vector<std::string> args(argv.begin() + (argv.empty() ? 0 : 1), argv.end());
   if (auto ran = builder.run(context, parse_launch_options(args)); !ran) {

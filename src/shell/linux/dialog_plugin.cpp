@@ -5,8 +5,8 @@
 
 #include "lib/json_writer.hpp"
 
-#include <boost/json.hpp>
 #include <fmt/format.h>
+#include <boost/json.hpp>
 
 namespace korvane::shell {
 namespace {
@@ -15,8 +15,8 @@ std::expected<boost::json::object, std::string> object_args(const PluginCall& ca
   boost::system::error_code ec;
   boost::json::value v = boost::json::parse(call.args, ec);
   if (ec || !v.is_object())
-    return std::unexpected(fmt::format("invalid args for command {}: expected a JSON object",
-                                       call.command));
+    return std::unexpected(
+        fmt::format("invalid args for command {}: expected a JSON object", call.command));
   return std::move(v.as_object());
 }
 
@@ -64,7 +64,8 @@ void add_filters(GtkFileChooser* chooser, const boost::json::object& args) {
     if (auto* exts = f.as_object().if_contains("extensions"); exts && exts->is_array()) {
       for (const auto& e : exts->as_array())
         if (e.is_string())
-          gtk_file_filter_add_pattern(filter, fmt::format("*.{}", std::string(e.as_string())).c_str());
+          gtk_file_filter_add_pattern(filter,
+                                      fmt::format("*.{}", std::string(e.as_string())).c_str());
     }
     gtk_file_chooser_add_filter(chooser, filter);
   }
@@ -90,9 +91,9 @@ void file_dialog(PluginCall call, GtkFileChooserAction action) {
   bool save = action == GTK_FILE_CHOOSER_ACTION_SAVE;
   if (!save && flag(*args, "directory")) action = GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER;
   bool multiple = !save && flag(*args, "multiple");
-  GtkFileChooserNative* native = gtk_file_chooser_native_new(
-      text(*args, "title", save ? "Save" : "Open").c_str(), main_window(), action,
-      save ? "_Save" : "_Open", "_Cancel");
+  GtkFileChooserNative* native =
+      gtk_file_chooser_native_new(text(*args, "title", save ? "Save" : "Open").c_str(),
+                                  main_window(), action, save ? "_Save" : "_Open", "_Cancel");
   auto* chooser = GTK_FILE_CHOOSER(native);
   gtk_file_chooser_set_select_multiple(chooser, multiple);
   if (save) gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
@@ -129,8 +130,10 @@ void file_dialog(PluginCall call, GtkFileChooserAction action) {
 Plugin dialog_plugin() {
   Plugin p{.name = "dialog", .commands = {}, .default_set = {"message", "open", "save"}};
   p.commands.emplace("message", message);
-  p.commands.emplace("open", [](PluginCall c) { file_dialog(std::move(c), GTK_FILE_CHOOSER_ACTION_OPEN); });
-  p.commands.emplace("save", [](PluginCall c) { file_dialog(std::move(c), GTK_FILE_CHOOSER_ACTION_SAVE); });
+  p.commands.emplace("open",
+                     [](PluginCall c) { file_dialog(std::move(c), GTK_FILE_CHOOSER_ACTION_OPEN); });
+  p.commands.emplace("save",
+                     [](PluginCall c) { file_dialog(std::move(c), GTK_FILE_CHOOSER_ACTION_SAVE); });
   return p;
 }
 

@@ -48,14 +48,15 @@ void finish(WebKitURISchemeRequest* request, int status, std::string_view conten
             std::string body, const std::vector<std::pair<std::string, std::string>>& headers) {
   auto* owned = new std::string(std::move(body));
   GBytes* bytes = g_bytes_new_with_free_func(
-      owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); },
-      owned);
+      owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   WebKitURISchemeResponse* response =
       webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
   webkit_uri_scheme_response_set_status(response, status, nullptr);
   webkit_uri_scheme_response_set_content_type(response, std::string(content_type).c_str());
   SoupMessageHeaders* out = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  // The header list replaces the response's headers, so the type goes into it as well.
+  soup_message_headers_append(out, "Content-Type", std::string(content_type).c_str());
   for (const auto& [name, value] : headers)
     soup_message_headers_append(out, name.c_str(), value.c_str());
   webkit_uri_scheme_response_set_http_headers(response, out);
@@ -71,9 +72,9 @@ void serve_asset(Shell& shell, WebKitURISchemeRequest* request, const std::strin
     finish(request, 404, "text/plain", "Not found", {});
     return;
   }
-  finish(request, 200, asset->mime_type, std::move(asset->content),
-         {{"Content-Security-Policy", shell.context->security_policy},
-          {"Cache-Control", "no-store"}});
+  finish(
+      request, 200, asset->mime_type, std::move(asset->content),
+      {{"Content-Security-Policy", shell.context->security_policy}, {"Cache-Control", "no-store"}});
 }
 
 void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
@@ -99,8 +100,8 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
 }
 
 void deliver(Shell& shell, std::uint64_t channel, const std::string& json) {
-  std::string js = "window.__KORVANE_INTERNALS__.deliver(" + std::to_string(channel) + "," +
-                   json + ")";
+  std::string js =
+      "window.__KORVANE_INTERNALS__.deliver(" + std::to_string(channel) + "," + json + ")";
   webkit_web_view_evaluate_javascript(shell.view, js.data(), static_cast<gssize>(js.size()),
                                       nullptr, nullptr, nullptr, nullptr, nullptr);
 }
@@ -147,7 +148,8 @@ WebKitWebView* on_create_automation_view(WebKitAutomationSession*, gpointer data
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
   auto& shell = *static_cast<Shell*>(data);
   WebKitApplicationInfo* info = webkit_application_info_new();
-  webkit_application_info_set_name(info, std::string(shell.context->config->identity.product_name).c_str());
+  webkit_application_info_set_name(
+      info, std::string(shell.context->config->identity.product_name).c_str());
   webkit_application_info_set_version(info, 1, 0, 0);
   webkit_automation_session_set_application_info(session, info);
   webkit_application_info_unref(info);
@@ -167,9 +169,9 @@ WebKitUserContentManager* content_manager(const Shell& shell, const std::string&
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
   std::string allowed = shell.origin + "/*";
   const gchar* allow_list[] = {allowed.c_str(), nullptr};
-  WebKitUserScript* script = webkit_user_script_new(
-      bridge_with_token(token).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+  WebKitUserScript* script =
+      webkit_user_script_new(bridge_with_token(token).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);
   return manager;
@@ -179,16 +181,15 @@ WebKitUserContentManager* content_manager(const Shell& shell, const std::string&
 
 GtkWindow* main_window() { return g_window; }
 
-std::expected<void, std::string> run_desktop_shell(ShellBuilder& builder,
-                                                   const AppContext& context,
+std::expected<void, std::string> run_desktop_shell(ShellBuilder& builder, const AppContext& context,
                                                    const LaunchOptions& options) {
   if (!gtk_init_check(nullptr, nullptr)) return std::unexpected("cannot open the display");
   const WindowConfig& wc = context.config->window;
 
   static Shell shell;
   shell.context = &context;
-  shell.origin = options.dev_server ? std::string(context.config->build.dev_url)
-                                    : std::string(kAppOrigin);
+  shell.origin =
+      options.dev_server ? std::string(context.config->build.dev_url) : std::string(kAppOrigin);
   gchar* uuid = g_uuid_string_random();
   const std::string token = uuid;
   g_free(uuid);
@@ -221,8 +222,7 @@ std::expected<void, std::string> run_desktop_shell(ShellBuilder& builder,
   g_signal_connect(web_context, "download-started", G_CALLBACK(on_download_started), nullptr);
   if (options.automation) {
     webkit_web_context_set_automation_allowed(web_context, TRUE);
-    g_signal_connect(web_context, "automation-started", G_CALLBACK(on_automation_started),
-                     &shell);
+    g_signal_connect(web_context, "automation-started", G_CALLBACK(on_automation_started), &shell);
   }
 
   shell.view = WEBKIT_WEB_VIEW(g_object_new(
@@ -231,10 +231,8 @@ std::expected<void, std::string> run_desktop_shell(ShellBuilder& builder,
   WebKitSettings* settings = webkit_web_view_get_settings(shell.view);
   webkit_settings_set_enable_developer_extras(settings, wc.devtools);
   g_signal_connect(shell.view, "decide-policy", G_CALLBACK(on_decide_policy), &shell);
-  g_signal_connect(shell.view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer) {
-                     gtk_main_quit();
-                   }),
-                   nullptr);
+  g_signal_connect(shell.view, "close",
+                   G_CALLBACK(+[](WebKitWebView*, gpointer) { gtk_main_quit(); }), nullptr);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   g_window = GTK_WINDOW(window);

@@ -4,8 +4,8 @@
 
 #include "lib/json_args.hpp"
 
-#include <glib.h>
 #include <fmt/format.h>
+#include <glib.h>
 
 #include <cstdlib>
 

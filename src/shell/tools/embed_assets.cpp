@@ -89,8 +89,9 @@ int main(int argc, char** argv) {
          "> kAssets = {{\n" + rows + "}};\n\n";
   out += "constexpr std::array<std::string_view, 1> kScriptHashes = {\"" + sha256_source(bridge) +
          "\"};\n\n}  // namespace\n\n";
-  out += "const AssetTable& embedded_assets() {\n  static const AssetTable table(kAssets, "
-         "kScriptHashes);\n  return table;\n}\n\n";
+  out +=
+      "const AssetTable& embedded_assets() {\n  static const AssetTable table(kAssets, "
+      "kScriptHashes);\n  return table;\n}\n\n";
   out += "std::string_view bridge_script() {\n  return R\"korvane_bridge(" + bridge +
          ")korvane_bridge\";\n}\n\n}  // namespace korvane::shell\n";
 

@@ -2,10 +2,11 @@ import { spawn, type ChildProcess } from 'node:child_process';
 import { createServer } from 'node:net';
 import { fileURLToPath } from 'node:url';
 
-import { Builder, type WebDriver } from 'selenium-webdriver';
+import { Builder, By, until, type WebDriver } from 'selenium-webdriver';
 
 export const appBinary =
-  process.env.KORVANE_BIN ?? fileURLToPath(new URL('../../../../build/bin/korvane', import.meta.url));
+  process.env.KORVANE_BIN ??
+  fileURLToPath(new URL('../../../../build/bin/korvane', import.meta.url));
 
 function freePort(): Promise<number> {
   return new Promise((resolve, reject) => {
@@ -49,6 +50,8 @@ export async function startApp(): Promise<AppSession> {
         'webkitgtk:browserOptions': { binary: appBinary, args: ['--automation'] },
       })
       .build();
+    // The front end has mounted once its root component is in the page.
+    await driver.wait(until.elementLocated(By.css('#root > main')), 15_000);
     return {
       driver,
       async close() {

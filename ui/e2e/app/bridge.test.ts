@@ -1,0 +1,84 @@
+import { readFileSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+
+import { callFromPage, startApp, type AppSession } from './support/app';
+
+interface CorpusCase {
+  salvage: boolean;
+  input: string;
+  expected: { ok?: unknown; err?: string };
+}
+
+const corpus = (name: string): CorpusCase =>
+  JSON.parse(
+    readFileSync(
+      fileURLToPath(new URL(`../../../tests/fixtures/prof/${name}.json`, import.meta.url)),
+      'utf8',
+    ),
+  ) as CorpusCase;
+
+const bytesOf = (hex: string) => Array.from(Buffer.from(hex, 'hex'));
+
+let app: AppSession;
+beforeAll(async () => {
+  app = await startApp();
+});
+afterAll(async () => app?.close());
+
+describe('commands from the page', () => {
+  it.each(['record-values', 'fail-09-trailer-crc'])(
+    'parse_dump_bytes answers the %s snapshot as the native decoder does',
+    async (name) => {
+      const c = corpus(name);
+      const reply = await callFromPage(
+        app.driver,
+        'parse_dump_bytes',
+        JSON.stringify({ bytes: bytesOf(c.input), salvage: c.salvage }),
+      );
+      if (c.expected.ok !== undefined) {
+        expect(reply.status).toBe(200);
+        expect(JSON.parse(reply.text)).toEqual(c.expected.ok);
+      } else {
+        expect(reply.status).toBe(400);
+        expect(JSON.parse(reply.text)).toBe(c.expected.err);
+      }
+    },
+  );
+
+  it.each<[string, string, { raw?: boolean; token?: string }, number, string]>([
+    [
+      'a raw body to a keyed command',
+      'parse_dump_bytes',
+      { raw: true },
+      400,
+      'invalid args `bytes` for command `parse_dump_bytes`: command parse_dump_bytes expected a value for key bytes but the IPC call used a bytes payload',
+    ],
+    ['an unknown command', 'parse_dump_byte', {}, 400, 'Command parse_dump_byte not found'],
+    [
+      'exit of the process plugin',
+      'process.exit',
+      {},
+      400,
+      'Command process.exit is not allowed for window main',
+    ],
+    [
+      'an updater call',
+      'updater.check',
+      {},
+      400,
+      'The updater is not available in this build of Korvane',
+    ],
+    [
+      'a caller without the token',
+      'parse_dump_bytes',
+      { token: 'forged' },
+      403,
+      "IPC call refused: the caller is not the application's top frame",
+    ],
+  ])('refuses %s with its text', async (_case, command, options, status, text) => {
+    const reply = await callFromPage(app.driver, command, options.raw ? [1, 2, 3] : '{}', options);
+    expect(reply).toEqual({ status, text: JSON.stringify(text) });
+  });
+});
