@@ -21,6 +21,7 @@ struct ContextJob {
 
 void* build_context_thread(void* arg) {
   auto* job = static_cast<ContextJob*>(arg);
+  pthread_setname_np(pthread_self(), "context-create");
   try {
     job->context = (*job->build)();
   } catch (const std::exception& e) {
@@ -48,7 +49,6 @@ AppContext build_context_on_large_stack(const std::function<AppContext()>& build
     fatal("unable to create thread with 8MiB stack");
   }
   pthread_attr_destroy(&attr);
-  pthread_setname_np(thread, "context-create");
   pthread_join(thread, nullptr);
   if (!job.context) {
     fatal(fmt::format("the generated context panicked during creation: {}", job.failure));
