@@ -223,7 +223,8 @@ std::expected<std::vector<Int>, std::string> decode_unsigned_list(std::string_vi
   json = trim(json);
   if (json.empty() || json.front() != '[') return std::unexpected(mismatch(json, "a sequence"));
   std::vector<Int> out;
-  out.reserve(json.size() / 4);
+  // Every element but the last takes at least two characters: one allocation suffices.
+  out.reserve(json.size() / 2 + 1);
   const char* p = json.data() + 1;
   const char* end = json.data() + json.size();
   auto skip = [&] {

@@ -33,47 +33,46 @@ void append_with(std::string& out, std::size_t most, Write write) {
   });
 }
 
-bool needs_escape(std::string_view text) {
-  for (char ch : text) {
-    auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c == '"' || c == '\\') return true;
-  }
-  return false;
-}
-
 char* copy_text(char* p, std::string_view text) {
   if (text.size() > 16) return std::copy(text.begin(), text.end(), p);
   for (char c : text) *p++ = c;
   return p;
 }
 
+// Writes `text` as a string literal; at most JsonCursor::string_room(text.size()) characters.
+char* write_json_string(char* p, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  *p++ = '"';
+  for (char ch : text) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c != '"' && c != '\\') {
+      *p++ = ch;
+      continue;
+    }
+    *p++ = '\\';
+    switch (c) {
+      case '"': *p++ = '"'; break;
+      case '\\': *p++ = '\\'; break;
+      case '\n': *p++ = 'n'; break;
+      case '\r': *p++ = 'r'; break;
+      case '\t': *p++ = 't'; break;
+      case '\b': *p++ = 'b'; break;
+      case '\f': *p++ = 'f'; break;
+      default:
+        p = std::copy_n("u00", 3, p);
+        *p++ = kHex[c >> 4];
+        *p++ = kHex[c & 15];
+    }
+  }
+  *p++ = '"';
+  return p;
+}
+
 }  // namespace
 
 void append_json_string(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out.push_back('"');
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out.append(text.data() + start, i - start);
-    start = i + 1;
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      default:
-        out += "\\u00";
-        out.push_back(kHex[c >> 4]);
-        out.push_back(kHex[c & 15]);
-    }
-  }
-  out.append(text.data() + start, text.size() - start);
-  out.push_back('"');
+  append_with(out, JsonCursor::string_room(text.size()),
+              [&](char* p) { return write_json_string(p, text); });
 }
 
 std::string json_string(std::string_view text) {
@@ -101,17 +100,9 @@ bool JsonWriter::take_separator() {
 
 void JsonWriter::quoted(std::string_view text, char suffix) {
   bool comma = take_separator();
-  if (needs_escape(text)) {
-    if (comma) out_.push_back(',');
-    append_json_string(out_, text);
-    if (suffix) out_.push_back(suffix);
-    return;
-  }
-  append_with(out_, text.size() + 4, [&](char* p) {
+  append_with(out_, JsonCursor::string_room(text.size()) + 2, [&](char* p) {
     if (comma) *p++ = ',';
-    *p++ = '"';
-    p = copy_text(p, text);
-    *p++ = '"';
+    p = write_json_string(p, text);
     if (suffix) *p++ = suffix;
     return p;
   });
@@ -168,13 +159,7 @@ JsonWriter& JsonWriter::value(std::int64_t v) {
 }
 
 JsonWriter& JsonWriter::value(double v) {
-  if (!std::isfinite(v)) return null();
-  bool comma = take_separator();
-  append_with(out_, 33, [&](char* p) {
-    if (comma) *p++ = ',';
-    return std::to_chars(p, p + 32, v).ptr;
-  });
-  return *this;
+  return value_with(JsonCursor::kNumberRoom, [&](char* p) { return JsonCursor(p).number(v).end(); });
 }
 
 JsonWriter& JsonWriter::value(bool v) { return raw(v ? "true" : "false"); }
@@ -209,6 +194,17 @@ JsonWriter& JsonWriter::bytes(std::span<const std::uint8_t> data) {
     *p++ = ']';
     return p;
   });
+  return *this;
+}
+
+JsonCursor& JsonCursor::number(double v) {
+  if (!std::isfinite(v)) return raw("null");
+  p_ = std::to_chars(p_, p_ + kNumberRoom, v).ptr;
+  return *this;
+}
+
+JsonCursor& JsonCursor::string(std::string_view text) {
+  p_ = write_json_string(p_, text);
   return *this;
 }
 

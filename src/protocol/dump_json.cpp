@@ -55,26 +55,33 @@ void write_header(JsonWriter& out, const DumpHeader& h) {
   out.end_object();
 }
 
+// Records are most of a snapshot's text (tens of megabytes for 65,535 of them), so each is
+// written in one step into room for its longest possible text.
 void write_record(JsonWriter& out, const DumpRecord& r) {
-  out.begin_object();
-  out.key("fnAddress").value(r.fn_address);
-  out.key("callerSite").value(r.caller_site);
-  out.key("functionName").value(r.function_name);
-  out.key("callerName").value(r.caller_name);
-  out.key("sourceLocation").value(r.source_location);
-  out.key("callCount").value(r.call_count);
-  out.key("totalCycles").value(r.total_cycles);
-  out.key("minCycles").value(r.min_cycles);
-  out.key("maxCycles").value(r.max_cycles);
-  out.key("avgCycles").value(r.avg_cycles);
-  out.key("jitterCycles").value(r.jitter_cycles);
-  out.key("stddevCycles").value(r.stddev_cycles);
-  out.key("p50Cycles").value(r.p50_cycles);
-  out.key("p99Cycles").value(r.p99_cycles);
-  out.key("buckets").begin_array();
-  for (std::uint16_t count : r.buckets) out.value(count);
-  out.end_array();
-  out.end_object();
+  std::size_t most = 640 + JsonCursor::string_room(r.function_name.size()) +
+                     JsonCursor::string_room(r.caller_name.size()) +
+                     JsonCursor::string_room(r.source_location.size());
+  out.value_with(most, [&](char* at) {
+    JsonCursor c(at);
+    c.raw("{\"fnAddress\":").number(r.fn_address);
+    c.raw(",\"callerSite\":").number(r.caller_site);
+    c.raw(",\"functionName\":").string(r.function_name);
+    c.raw(",\"callerName\":").string(r.caller_name);
+    c.raw(",\"sourceLocation\":").string(r.source_location);
+    c.raw(",\"callCount\":").number(r.call_count);
+    c.raw(",\"totalCycles\":").number(r.total_cycles);
+    c.raw(",\"minCycles\":").number(r.min_cycles);
+    c.raw(",\"maxCycles\":").number(r.max_cycles);
+    c.raw(",\"avgCycles\":").number(r.avg_cycles);
+    c.raw(",\"jitterCycles\":").number(r.jitter_cycles);
+    c.raw(",\"stddevCycles\":").number(r.stddev_cycles);
+    c.raw(",\"p50Cycles\":").number(r.p50_cycles);
+    c.raw(",\"p99Cycles\":").number(r.p99_cycles);
+    c.raw(",\"buckets\":[").number(r.buckets[0]);
+    for (std::size_t b = 1; b < r.buckets.size(); ++b) c.raw(",").number(r.buckets[b]);
+    c.raw("]}");
+    return c.end();
+  });
 }
 
 }  // namespace
@@ -93,7 +100,8 @@ void write_dump_json(JsonWriter& out, const DumpParseResult& dump) {
 
 std::string dump_to_json(const DumpParseResult& dump) {
   std::string text;
-  text.reserve(512 + dump.records.size() * 360);
+  // Typical records take about 300 characters; the last one is given room for its longest.
+  text.reserve(2048 + dump.records.size() * 360);
   JsonWriter out(text);
   write_dump_json(out, dump);
   return text;

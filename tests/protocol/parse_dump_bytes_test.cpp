@@ -3,6 +3,7 @@
 #include "support/prof_builder.hpp"
 
 #include <gtest/gtest.h>
+#include <boost/json/parse.hpp>
 
 #include <charconv>
 
@@ -71,6 +72,18 @@ TEST(DumpJson, AverageReadsBackAsTheSameDouble) {
     ASSERT_EQ(*r.ptr, ',');
     EXPECT_EQ(back, dump.records[0].avg_cycles) << json.substr(at, 30);
   }
+}
+
+// Decoded names are plain, but the front end may hand back any text: it must stay JSON.
+TEST(DumpJson, NamesAreEscaped) {
+  DumpParseResult dump;
+  dump.records.push_back(derive_record(1, 0, 1, 1, 1, 1, {}));
+  dump.records[0].function_name = "q\"\\\n\x01\xC3\xA9";
+  dump.records[0].caller_name = std::string(300, '\x1F');
+  auto doc = boost::json::parse(dump_to_json(dump));
+  const auto& record = doc.at("records").at(0);
+  EXPECT_EQ(record.at("functionName").as_string(), dump.records[0].function_name);
+  EXPECT_EQ(record.at("callerName").as_string(), dump.records[0].caller_name);
 }
 
 }  // namespace
