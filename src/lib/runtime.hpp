@@ -47,10 +47,9 @@ std::uint64_t next_job_id();
 template <class F, class R = std::invoke_result_t<F&>>
 boost::asio::awaitable<std::expected<R, std::string>> run_blocking(F job) {
   using Outcome = std::expected<R, std::string>;
-  auto executor = co_await boost::asio::this_coro::executor;
-  co_return co_await boost::asio::async_initiate<decltype(boost::asio::use_awaitable),
-                                                 void(Outcome)>(
-      [&job, executor](auto handler) mutable {
+  return boost::asio::async_initiate<decltype(boost::asio::use_awaitable), void(Outcome)>(
+      [](auto handler, F job) {
+        auto executor = boost::asio::get_associated_executor(handler);
         Runtime::get().blocking().submit(
             [job = std::move(job), handler = std::move(handler), executor]() mutable {
               std::uint64_t id = next_job_id();
@@ -67,7 +66,7 @@ boost::asio::awaitable<std::expected<R, std::string>> run_blocking(F job) {
               });
             });
       },
-      boost::asio::use_awaitable);
+      boost::asio::use_awaitable, std::move(job));
 }
 
 }  // namespace korvane

@@ -74,6 +74,15 @@ boost::asio::awaitable<Reply> take_state(Call& call) {
   co_return std::to_string(**value);
 }
 
+// Data the task owns stays alive, and is released once, across the blocking job.
+boost::asio::awaitable<Reply> owning_job(Call&) {
+  auto data = std::make_shared<std::vector<int>>(1000, 7);
+  auto job = [data]() { return (*data)[0] + (*data)[999]; };
+  auto sum = co_await run_blocking(std::move(job));
+  if (!sum) co_return std::unexpected(sum.error());
+  co_return std::to_string(*sum + static_cast<int>(data.use_count()));
+}
+
 Reply no_args(Call&) { return "null"; }
 
 const std::array kTable = {
@@ -82,6 +91,7 @@ const std::array kTable = {
     CommandRow{"probe_failing_job", &failing_job},
     CommandRow{"probe_take_state", &take_state},
     CommandRow{"probe_no_args", &no_args},
+    CommandRow{"probe_owning_job", &owning_job},
     // Rows whose names are too short or too long to ever be matched.
     CommandRow{"short_name", &no_args},
     CommandRow{"a_name_of_thirty_one_characters", &no_args},
@@ -163,6 +173,7 @@ TEST_F(DispatcherTest, RepliesAndFailureTexts) {
       // A command without arguments ignores whatever body it gets.
       {"probe_no_args", RawBody{9}, "null"},
       {"probe_no_args", "not json", "null"},
+      {"probe_owning_job", "{}", "16"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command + " " +
