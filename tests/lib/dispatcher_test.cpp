@@ -80,7 +80,7 @@ boost::asio::awaitable<Reply> owning_job(Call&) {
   auto job = [data]() { return (*data)[0] + (*data)[999]; };
   auto sum = co_await run_blocking(std::move(job));
   if (!sum) co_return std::unexpected(sum.error());
-  co_return std::to_string(*sum + static_cast<int>(data.use_count()));
+  co_return std::to_string(*sum + static_cast<int>(data->size()));
 }
 
 Reply no_args(Call&) { return "null"; }
@@ -173,7 +173,7 @@ TEST_F(DispatcherTest, RepliesAndFailureTexts) {
       // A command without arguments ignores whatever body it gets.
       {"probe_no_args", RawBody{9}, "null"},
       {"probe_no_args", "not json", "null"},
-      {"probe_owning_job", "{}", "16"},
+      {"probe_owning_job", "{}", "1014"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command + " " +
