@@ -33,6 +33,11 @@ ShellBuilder& ShellBuilder::command_handler(CommandHandler handler) {
   return *this;
 }
 
+ShellBuilder& ShellBuilder::page_task(PageTask task) {
+  task_ = std::move(task);
+  return *this;
+}
+
 std::expected<void, std::string> ShellBuilder::run(const AppContext& context,
                                                    const LaunchOptions& options) {
   return run_desktop_shell(*this, context, options);

@@ -10,6 +10,8 @@
 #include "shell/plugins.hpp"
 
 #include <expected>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,13 @@ struct LaunchOptions {
 
 LaunchOptions parse_launch_options(const std::vector<std::string>& args);
 
+// A script run in the page once it has loaded: the body of an async function whose result
+// (JSON text) or failure goes to `done`, after which the event loop ends. Benchmarks use it.
+struct PageTask {
+  std::string script;
+  std::function<void(std::expected<std::string, std::string>)> done;
+};
+
 class ShellBuilder {
  public:
   ShellBuilder();
@@ -41,17 +50,20 @@ class ShellBuilder {
   StateRegistry& states() { return states_; }
   // Replaces the handler in place (the default one answers no command).
   ShellBuilder& command_handler(CommandHandler handler);
+  ShellBuilder& page_task(PageTask task);
 
   // Runs the event loop until the window is closed.
   std::expected<void, std::string> run(const AppContext& context, const LaunchOptions& options);
 
   const std::vector<Plugin>& plugins() const { return plugins_; }
   const CommandHandler& handler() const { return handler_; }
+  const std::optional<PageTask>& task() const { return task_; }
 
  private:
   std::vector<Plugin> plugins_;
   StateRegistry states_;
   CommandHandler handler_;
+  std::optional<PageTask> task_;
 };
 
 // The platform's event loop, window and webview.

@@ -7,6 +7,7 @@
 #include <webkit2/webkit2.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace korvane::shell {
@@ -24,6 +25,7 @@ struct Shell {
   std::unique_ptr<OrderedQueue> queue;
   std::unique_ptr<PluginRouter> plugins;
   std::unique_ptr<Bridge> bridge;
+  std::optional<PageTask> task;
 };
 
 std::string header(SoupMessageHeaders* headers, const char* name) {
@@ -94,7 +96,7 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
                  .body = read_body(webkit_uri_scheme_request_get_http_body(request))};
   g_object_ref(request);
   shell.bridge->handle(std::move(ipc), [request](const IpcResponse& r) {
-    finish(request, r.status, "application/json", r.body, r.headers);
+      finish(request, r.status, "application/json", r.body, r.headers);
     g_object_unref(request);
   });
 }
@@ -154,6 +156,30 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
   webkit_automation_session_set_application_info(session, info);
   webkit_application_info_unref(info);
   g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_automation_view), &shell);
+}
+
+void on_task_done(GObject* view, GAsyncResult* result, gpointer data) {
+  auto& shell = *static_cast<Shell*>(data);
+  GError* error = nullptr;
+  JSCValue* value =
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  if (value) {
+    gchar* json = jsc_value_to_json(value, 0);
+    shell.task->done(std::string(json ? json : "null"));
+    g_free(json);
+    g_object_unref(value);
+  } else {
+    shell.task->done(std::unexpected(std::string(error->message)));
+    g_error_free(error);
+  }
+  gtk_main_quit();
+}
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  auto& shell = *static_cast<Shell*>(data);
+  if (event != WEBKIT_LOAD_FINISHED || !shell.task) return;
+  webkit_web_view_call_async_javascript_function(view, shell.task->script.c_str(), -1, nullptr,
+                                                 nullptr, nullptr, nullptr, on_task_done, &shell);
 }
 
 std::string bridge_with_token(std::string_view token) {
@@ -231,6 +257,8 @@ std::expected<void, std::string> run_desktop_shell(ShellBuilder& builder, const 
   WebKitSettings* settings = webkit_web_view_get_settings(shell.view);
   webkit_settings_set_enable_developer_extras(settings, wc.devtools);
   g_signal_connect(shell.view, "decide-policy", G_CALLBACK(on_decide_policy), &shell);
+  shell.task = builder.task();
+  g_signal_connect(shell.view, "load-changed", G_CALLBACK(on_load_changed), &shell);
   g_signal_connect(shell.view, "close",
                    G_CALLBACK(+[](WebKitWebView*, gpointer) { gtk_main_quit(); }), nullptr);
 

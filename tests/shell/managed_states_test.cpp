@@ -1,0 +1,31 @@
+#include "lib/managed_states.hpp"
+
+#include "dwarf/dwarf_state.hpp"
+#include "serial/serial_state.hpp"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <typeindex>
+#include <vector>
+
+namespace korvane {
+namespace {
+
+// Start-up order: FileWatchState, SerialState, TcpState, DwarfState, UpdateState; each state
+// joins this list when its module lands.
+TEST(ManagedStates, RegisteredOnceInStartUpOrderAndEmpty) {
+  StateRegistry registry;
+  register_managed_states(registry);
+  EXPECT_EQ(registry.order(),
+            (std::vector<std::type_index>{typeid(SerialState), typeid(DwarfState)}));
+
+  auto port = registry.get<SerialState>().handle()->lock();
+  ASSERT_TRUE(port);
+  EXPECT_EQ(**port, nullptr);
+
+  EXPECT_THROW(register_managed_states(registry), std::logic_error);
+}
+
+}  // namespace
+}  // namespace korvane
