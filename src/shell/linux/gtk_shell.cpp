@@ -96,7 +96,7 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
                  .body = read_body(webkit_uri_scheme_request_get_http_body(request))};
   g_object_ref(request);
   shell.bridge->handle(std::move(ipc), [request](const IpcResponse& r) {
-      finish(request, r.status, "application/json", r.body, r.headers);
+    finish(request, r.status, "application/json", r.body, r.headers);
     g_object_unref(request);
   });
 }
@@ -193,7 +193,10 @@ std::string bridge_with_token(std::string_view token) {
 
 WebKitUserContentManager* content_manager(const Shell& shell, const std::string& token) {
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
-  std::string allowed = shell.origin + "/*";
+  // Injection patterns name a scheme and host, never a port.
+  std::string allowed = shell.origin;
+  if (auto port = allowed.rfind(':'); port > allowed.find("://") + 2) allowed.resize(port);
+  allowed += "/*";
   const gchar* allow_list[] = {allowed.c_str(), nullptr};
   WebKitUserScript* script =
       webkit_user_script_new(bridge_with_token(token).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
