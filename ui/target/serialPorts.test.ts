@@ -18,6 +18,11 @@ describe('serial port recognition', () => {
       port('COM4', { vid: 0x1366, product: 'daplink' }),
       'J-LINK',
     ],
+    [
+      'descriptor words in any case',
+      port('COM7', { vid: 0x10c4, product: 'STM32 STLink' }),
+      'ST-LINK',
+    ],
     ['a CMSIS-DAP vendor id', port('COM5', { vid: 0x2e8a }), 'CMSIS-DAP'],
     ['a label mentioning usb', port('ttyUSB0', { label: 'ttyUSB0' }), 'USB-UART'],
     ['any vendor id', port('COM6', { vid: 0x10c4 }), 'USB-UART'],
@@ -40,6 +45,13 @@ describe('serial port recognition', () => {
       'COM3',
       'COM8',
     ],
+    [
+      'a better probe over an earlier name',
+      [port('COM1', { vid: 0x1366 }), port('COM2', { vid: 0x0483 })],
+      '',
+      'COM2',
+    ],
+    ['a USB port over one without USB data', [port('COM1'), port('COM9', { vid: 1 })], '', 'COM9'],
     ['equal ranks by name', [port('COM9', { vid: 1 }), port('COM10', { vid: 1 })], '', 'COM10'],
   ])('chooses a port with %s', (_name, ports, selected, expected) => {
     expect(choosePreferredPort(ports, selected)).toBe(expected);
