@@ -33,7 +33,7 @@ describe('the built bundle in a plain browser', () => {
     expect(await page.getByRole('status').textContent()).toBe(
       'Ready · Connect target or load capture to begin',
     );
-    expect(await page.locator('#root > main').getAttribute('data-native-host')).toBe('false');
+    expect(await page.locator('#root > .workbench').getAttribute('data-native-host')).toBe('false');
     expect(await page.evaluate(() => '__KORVANE_INTERNALS__' in window)).toBe(false);
     expect(errors).toEqual([]);
   });

@@ -1,0 +1,191 @@
+import { existsSync, mkdirSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+
+import type { Browser, Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+
+import { encodeProfV5 } from '../../model';
+import { makeDump } from '../../shell/testing/snapshots';
+import { launchChromium } from './support/chromium';
+import { serveDirectory } from './support/static-server';
+
+const dist = fileURLToPath(new URL('../../dist', import.meta.url));
+export const screenshotDir =
+  process.env.KORVANE_SCREENSHOTS ?? fileURLToPath(new URL('../screenshots', import.meta.url));
+
+const tabNames = ['Metrics', 'Timeline', 'Call Tree', 'History', 'Jitter', 'Budgets', 'Compare'];
+const snapshotBytes = Buffer.from(encodeProfV5(makeDump({ records: 4, frequency: 168_000_000 })));
+
+describe('the workbench layout in Chromium', () => {
+  let browser: Browser;
+  let site: { url: string; close: () => void };
+
+  beforeAll(async () => {
+    if (!existsSync(`${dist}/index.html`))
+      throw new Error('Build the front end first (npm run build).');
+    mkdirSync(screenshotDir, { recursive: true });
+    site = await serveDirectory(dist);
+    browser = await launchChromium();
+  });
+  afterAll(async () => {
+    await browser?.close();
+    site?.close();
+  });
+
+  async function open(): Promise<Page> {
+    const page = await browser.newPage({ locale: 'en-US', viewport: { width: 1280, height: 760 } });
+    const errors: string[] = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    page.on('close', () => expect(errors).toEqual([]));
+    await page.goto(site.url);
+    await page.getByRole('navigation', { name: 'Analysis views' }).waitFor();
+    return page;
+  }
+
+  async function importSnapshot(page: Page, name: string) {
+    await page
+      .locator('input[type="file"]')
+      .setInputFiles({ name, mimeType: 'application/octet-stream', buffer: snapshotBytes });
+    await page.getByText(/^Snapshot: /).waitFor();
+  }
+
+  const tab = (page: Page, name: string) =>
+    page
+      .getByRole('navigation', { name: 'Analysis views' })
+      .getByRole('button', { name, exact: true });
+
+  const focusedName = (page: Page) =>
+    page.evaluate(() => {
+      const el = document.activeElement as HTMLElement | null;
+      return el?.getAttribute('aria-label') ?? el?.textContent ?? '';
+    });
+
+  it('reaches the tabs in order with the keyboard and opens a view with Enter or Space', async () => {
+    const page = await open();
+    const reached: string[] = [];
+    for (let i = 0; i < 11; i++) {
+      await page.keyboard.press('Tab');
+      reached.push(await focusedName(page));
+    }
+    expect(reached).toEqual(['cyc', 'µs', 'ms', 'Switch to Light theme', ...tabNames]);
+
+    await page.keyboard.press('Shift+Tab');
+    await page.keyboard.press('Shift+Tab');
+    await page.keyboard.press('Shift+Tab');
+    expect(await focusedName(page)).toBe('History');
+    await page.keyboard.press('Enter');
+    const history = tab(page, 'History');
+    expect(await history.getAttribute('aria-current')).toBe('page');
+    await page.getByRole('region', { name: 'Snapshot history' }).waitFor();
+    expect(await tab(page, 'Metrics').getAttribute('aria-current')).toBeNull();
+
+    await tab(page, 'Timeline').focus();
+    await page.keyboard.press('Space');
+    await page.getByRole('heading', { name: 'No timeline loaded' }).waitFor();
+    await page.screenshot({ path: `${screenshotDir}/workbench-timeline-empty-dark.png` });
+    await page.close();
+  });
+
+  it('writes the snapshot line in each display unit', async () => {
+    const page = await open();
+    expect(await page.getByText(/^Snapshot: /).count()).toBe(0);
+    await importSnapshot(page, 'motor.bin');
+    expect(await page.getByRole('status').textContent()).toBe(
+      'Loaded motor.bin (228 bytes, PROF-BIN v5, 4 records)',
+    );
+    for (const [unit, name] of [
+      ['µs', 'us'],
+      ['ms', 'ms'],
+      ['cyc', 'cycles'],
+    ] as const) {
+      await page.getByRole('button', { name: unit, exact: true }).click();
+      expect(await page.getByText(/^Snapshot: /).textContent()).toBe(
+        `Snapshot: motor.bin · Clock: 168,000,000 Hz · Display: ${unit}`,
+      );
+      expect(
+        await page.getByRole('button', { name: unit, exact: true }).getAttribute('aria-pressed'),
+      ).toBe('true');
+      await page.screenshot({ path: `${screenshotDir}/workbench-snapshot-line-${name}.png` });
+    }
+    await page.close();
+  });
+
+  it('keeps runs in the history panel', async () => {
+    const page = await open();
+    await importSnapshot(page, 'first.bin');
+    await tab(page, 'History').click();
+    await page.getByRole('button', { name: 'Keep current run' }).click();
+    await importSnapshot(page, 'second.bin');
+    await tab(page, 'History').click();
+    await page.getByRole('button', { name: 'Keep current run' }).click();
+    await page.getByRole('heading', { name: 'Snapshot History (2/20)' }).waitFor();
+    await page.getByRole('button', { name: 'Use as baseline' }).first().click();
+    expect(await page.getByRole('status').textContent()).toBe(
+      'History run 1 selected as baseline.',
+    );
+    await tab(page, 'History').click();
+    await page.screenshot({ path: `${screenshotDir}/workbench-history-dark.png` });
+    await page.close();
+  });
+
+  it('switches between both themes and keeps the choice across a reload', async () => {
+    const page = await open();
+    await importSnapshot(page, 'theme.bin');
+    expect(await page.evaluate(() => document.documentElement.dataset.theme)).toBe('dark');
+    const darkBackground = await page.evaluate(
+      () => getComputedStyle(document.documentElement).backgroundColor,
+    );
+    await page.screenshot({ path: `${screenshotDir}/workbench-dark.png` });
+
+    await page.getByRole('button', { name: 'Switch to Light theme' }).click();
+    expect(await page.evaluate(() => document.documentElement.dataset.theme)).toBe('light');
+    expect(
+      await page.evaluate(() => getComputedStyle(document.documentElement).backgroundColor),
+    ).not.toBe(darkBackground);
+    await page.screenshot({ path: `${screenshotDir}/workbench-light.png` });
+
+    await page.reload();
+    await page.getByRole('button', { name: 'Switch to Dark theme' }).waitFor();
+    expect(await page.evaluate(() => localStorage.getItem('profiler_theme'))).toBe('light');
+    await page.close();
+  });
+
+  it('shows the capture integrity banner for a damaged snapshot from the native core', async () => {
+    const page = await browser.newPage({ locale: 'en-US', viewport: { width: 1280, height: 760 } });
+    // The desktop shell's bridge, answered by the test: ports list empty, and the decoder
+    // returns a salvaged snapshot with a failed CRC and records missing.
+    await page.addInitScript(() => {
+      Object.assign(window, {
+        __KORVANE_INTERNALS__: {
+          ipcUrl: `${location.origin}/__ipc/`,
+          token: 'test',
+          listen: () => {},
+          unlisten: () => {},
+        },
+      });
+    });
+    const damaged = { ...makeDump({ records: 3, crcValid: false }) };
+    damaged.header = { ...damaged.header, recordCount: 5 };
+    await page.route('**/__ipc/*', (route) => {
+      const command = new URL(route.request().url()).pathname.split('/').pop();
+      const body = command === 'parse_dump_bytes' ? damaged : [];
+      return route.fulfill({
+        status: 200,
+        contentType: 'application/json',
+        body: JSON.stringify(body),
+      });
+    });
+    await page.goto(site.url);
+    expect(await page.locator('#root > .workbench').getAttribute('data-native-host')).toBe('true');
+    await importSnapshot(page, 'damaged.bin');
+    const note = page.getByRole('note');
+    expect(await note.textContent()).toBe(
+      'Capture integrity: Snapshot payload CRC failed or is unavailable. Only 3 of 5 declared records were recovered.',
+    );
+    expect(await note.locator('strong').textContent()).toBe('Capture integrity:');
+    await page.screenshot({ path: `${screenshotDir}/workbench-integrity-banner-dark.png` });
+    await page.getByRole('button', { name: 'Switch to Light theme' }).click();
+    await page.screenshot({ path: `${screenshotDir}/workbench-integrity-banner-light.png` });
+    await page.close();
+  });
+});

@@ -1,0 +1,91 @@
+import { parseDump, type DumpParseResult, type DumpRecord } from '../model';
+import type { SerialPortEntry } from '../target/serialPorts';
+import type { TransportKind } from '../target/transportKind';
+import { FileWatchPoller } from '../watch/fileWatchPoller';
+import { readWatchFile, type WatchedFile, type WatchKind } from '../watch/watchCommands';
+import type { ActiveView } from './AnalysisTabs';
+import { Generation } from './generation';
+import { ingestDumpBytes, type NamedSnapshot } from './ingest';
+import { createOperationGuard, type OperationError, type OperationGuard } from './operationGuard';
+import { newSession, type SessionState } from './session';
+import { SnapshotBookkeeping } from './snapshotBookkeeping';
+import { reloadWatchedFile } from './watchActions';
+
+export type WatchedFiles = ReadonlyMap<WatchKind, WatchedFile>;
+
+// The rendered state the flows change: the root component's state setters.
+export interface WorkbenchSetters {
+  setStatusMessage(text: string): void;
+  setOperationError(update: (shown: OperationError | null) => OperationError | null): void;
+  setImportPending(text: string | null): void;
+  setTargetPending(text: string | null): void;
+  setIsTargetBusy(busy: boolean): void;
+  setSession(session: SessionState): void;
+  setIsLive(on: boolean): void;
+  setSelectedRecord(record: DumpRecord | null): void;
+  setInspectorOpen(open: boolean): void;
+  setActiveView(view: ActiveView): void;
+  setWatchedFiles(update: (files: WatchedFiles) => WatchedFiles): void;
+  setSerialPorts(ports: SerialPortEntry[]): void;
+  setSerialPortName(name: string): void;
+  setTransport(transport: TransportKind): void;
+}
+
+// What the root component keeps outside its rendered state: values the flows read and write
+// synchronously between waits (the guard flags, the generation counters, the session as last
+// set), the identity-keyed bookkeeping and the file-watch poller. One per mounted root.
+export class WorkbenchRoot {
+  readonly guard: OperationGuard;
+  readonly captureGeneration = new Generation();
+  readonly symbolGeneration = new Generation();
+  readonly watchGeneration = new Map<WatchKind, Generation>([
+    ['snapshot', new Generation()],
+    ['elf', new Generation()],
+  ]);
+  readonly bookkeeping = new SnapshotBookkeeping();
+  readonly poller: FileWatchPoller;
+  salvageMode = false;
+  serialPortName = '';
+  private currentSession = newSession();
+
+  constructor(readonly ui: WorkbenchSetters) {
+    this.guard = createOperationGuard(ui);
+    this.poller = new FileWatchPoller(
+      readWatchFile,
+      (kind, file, bytes, isCurrent) => reloadWatchedFile(this, kind, file, bytes, isCurrent),
+      (text) => ui.setStatusMessage(text),
+    );
+  }
+
+  get session(): SessionState {
+    return this.currentSession;
+  }
+
+  // Session functions may refuse by throwing; the session then stays as it was.
+  updateSession(change: (session: SessionState) => SessionState): void {
+    const next = change(this.currentSession);
+    this.currentSession = next;
+    this.ui.setSession(next);
+  }
+
+  watchCounter(kind: WatchKind): Generation {
+    const counter = this.watchGeneration.get(kind);
+    if (!counter) throw new Error(`Unknown watch kind ${kind}`);
+    return counter;
+  }
+
+  ingestDumpBytes(bytes: Uint8Array): Promise<DumpParseResult> {
+    return ingestDumpBytes(bytes, {
+      salvage: this.salvageMode,
+      bookkeeping: this.bookkeeping,
+      decode: parseDump,
+      nameSnapshot: () => this.nameSnapshot(),
+    });
+  }
+
+  // Names a decoded snapshot from the loaded (or cached) symbols. No symbol source can be
+  // loaded yet, so snapshots stay unnamed.
+  private async nameSnapshot(): Promise<NamedSnapshot | null> {
+    return null;
+  }
+}
