@@ -10,7 +10,7 @@ import { launchChromium } from './support/chromium';
 import { serveDirectory } from './support/static-server';
 
 const dist = fileURLToPath(new URL('../../dist', import.meta.url));
-export const screenshotDir =
+const screenshotDir =
   process.env.KORVANE_SCREENSHOTS ?? fileURLToPath(new URL('../screenshots', import.meta.url));
 
 const tabNames = ['Metrics', 'Timeline', 'Call Tree', 'History', 'Jitter', 'Budgets', 'Compare'];
