@@ -43,6 +43,7 @@ function watchIntervals() {
 
 describe('App in a plain page', () => {
   it('starts empty and ready, in the dark theme, and calls nothing native', () => {
+    localStorage.setItem(themeStorageKey, 'blue');
     const fetch = vi.spyOn(globalThis, 'fetch');
     render(<App />);
     expect(status()).toHaveTextContent(readyStatus);
