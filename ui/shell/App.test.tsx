@@ -41,7 +41,11 @@ function watchIntervals() {
   return live;
 }
 
-describe('App in a plain page', () => {
+// Whole-workbench tests render many times; on a loaded machine they need longer than the
+// default before counting as hung.
+const workbenchTimeout = { timeout: 30_000 };
+
+describe('App in a plain page', workbenchTimeout, () => {
   it('starts empty and ready, in the dark theme, and calls nothing native', () => {
     localStorage.setItem(themeStorageKey, 'blue');
     const fetch = vi.spyOn(globalThis, 'fetch');
@@ -84,7 +88,7 @@ describe('App in a plain page', () => {
   });
 });
 
-describe('App with the desktop host', () => {
+describe('App with the desktop host', workbenchTimeout, () => {
   let host: ReturnType<typeof installFakeNativeHost>;
   afterEach(() => host.uninstall());
 

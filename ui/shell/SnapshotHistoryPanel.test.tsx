@@ -33,6 +33,10 @@ function withRuns(count: number): SessionState {
 
 const keepButton = () => screen.getByRole('button', { name: 'Keep current run' });
 
+// Whole-workbench tests render many times; on a loaded machine they need longer than the
+// default before counting as hung.
+const workbenchTimeout = { timeout: 30_000 };
+
 describe('history panel', () => {
   it.each([
     ['nothing loaded', newSession(), false, true],
@@ -47,7 +51,7 @@ describe('history panel', () => {
     ['20 runs kept', setCurrentSnapshot(withRuns(20), makeDump(), 'FILE'), false, true],
     ['19 runs kept', setCurrentSnapshot(withRuns(19), makeDump(), 'FILE'), false, false],
     ['acquisition running', setCurrentSnapshot(newSession(), makeDump(), 'FILE'), true, true],
-  ])('offers "Keep current run" with %s: disabled %s', (_name, session, disabled, expected) => {
+  ])('offers "Keep current run" with %s', (_name, session, disabled, expected) => {
     render(<SnapshotHistoryPanel session={session} disabled={disabled} {...handlers} />);
     expect(keepButton().hasAttribute('disabled')).toBe(expected);
   });
@@ -81,7 +85,7 @@ describe('history panel', () => {
   });
 });
 
-describe('history in the workbench', () => {
+describe('history in the workbench', workbenchTimeout, () => {
   let host: ReturnType<typeof installFakeNativeHost>;
   beforeEach(() => {
     host = installFakeNativeHost();

@@ -14,14 +14,25 @@ describe('the model in Chromium', () => {
 
   beforeAll(async () => {
     // Vite compiles the model's TypeScript sources for the page; a blank page gives them an origin.
+    // The blank page is served before Vite's own middlewares, whose HTML fallback would
+    // otherwise answer with the whole application.
     vite = await createServer({
       root: new URL('../..', import.meta.url).pathname,
       configFile: false,
       logLevel: 'error',
       optimizeDeps: { noDiscovery: true, include: [] },
       server: { host: '127.0.0.1', port: 0, hmr: false },
+      plugins: [
+        {
+          name: 'blank-page',
+          configureServer: (server) => {
+            server.middlewares.use('/blank', (_req, res) =>
+              res.end('<!doctype html><title>model</title>'),
+            );
+          },
+        },
+      ],
     });
-    vite.middlewares.use('/blank', (_req, res) => res.end('<!doctype html><title>model</title>'));
     await vite.listen();
     origin = vite.resolvedUrls?.local[0] ?? '';
     if (!origin) throw new Error('Vite did not report its address');

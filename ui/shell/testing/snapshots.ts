@@ -23,7 +23,7 @@ export function makeDump(
       staleFrames: 0,
       contextOverflows: 0,
       timeMode: 0,
-      timeModeName: 'CYCLES',
+      timeModeName: 'wall',
       headerFlags: 0,
       headerSize: 32,
       probeOverhead: 0,
