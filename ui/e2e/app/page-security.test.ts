@@ -45,7 +45,7 @@ describe('the page from the asset protocol', () => {
       'Korvane — Real-Time Embedded Observability & WCET Analyzer',
     );
     const main = await driver.executeScript(
-      'return document.querySelector("#root > main")?.dataset.nativeHost',
+      'return document.querySelector("#root > .workbench")?.dataset.nativeHost',
     );
     expect(main).toBe('true');
   });

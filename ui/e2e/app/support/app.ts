@@ -51,7 +51,7 @@ export async function startApp(): Promise<AppSession> {
       })
       .build();
     // The front end has mounted once its root component is in the page.
-    await driver.wait(until.elementLocated(By.css('#root > main')), 15_000);
+    await driver.wait(until.elementLocated(By.css('#root > .workbench')), 15_000);
     return {
       driver,
       async close() {
