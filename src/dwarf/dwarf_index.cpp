@@ -1,6 +1,7 @@
 #include "dwarf/dwarf_index.hpp"
 
 #include "dwarf/demangle.hpp"
+#include "dwarf/die_precheck.hpp"
 #include "dwarf/utf8.hpp"
 
 #include <fmt/format.h>
@@ -70,6 +71,21 @@ std::expected<void, std::string> validate(llvm::DWARFContext& index,
 std::expected<std::unique_ptr<llvm::DWARFContext>, std::string> build_dwarf_index(
     const llvm::StringMap<std::unique_ptr<llvm::MemoryBuffer>>& sections, std::uint8_t address_size,
     bool little_endian) {
+  auto bytes = [&](llvm::StringRef name) -> std::span<const std::uint8_t> {
+    auto it = sections.find(name);
+    if (it == sections.end()) return {};
+    llvm::StringRef data = it->second->getBuffer();
+    return {reinterpret_cast<const std::uint8_t*>(data.data()), data.size()};
+  };
+  if (auto ok = precheck_units(bytes("debug_info"), bytes("debug_abbrev"), little_endian, false);
+      !ok) {
+    return std::unexpected(ok.error());
+  }
+  if (auto ok = precheck_units(bytes("debug_types"), bytes("debug_abbrev"), little_endian, true);
+      !ok) {
+    return std::unexpected(ok.error());
+  }
+
   auto faults = std::make_shared<FirstFault>();
   auto handler = [faults](llvm::Error error) { faults->report(std::move(error)); };
   auto index = llvm::DWARFContext::create(sections, address_size, little_endian, handler, handler);

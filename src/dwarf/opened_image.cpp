@@ -5,18 +5,20 @@
 #include "dwarf/section_decompress.hpp"
 
 #include <fmt/format.h>
-#include <llvm/Object/ELFObjectFile.h>
-#include <llvm/Object/ObjectFile.h>
+#include <llvm/Object/ELF.h>
+#include <llvm/Support/MemoryBuffer.h>
 
+#include <cstring>
 #include <unordered_map>
+#include <variant>
 
 namespace korvane {
 namespace {
 
-using llvm::object::ELF32BEObjectFile;
-using llvm::object::ELF32LEObjectFile;
-using llvm::object::ELF64BEObjectFile;
-using llvm::object::ELF64LEObjectFile;
+// The file read in its own class and byte order. (LLVM's object-file layer is not used: its
+// header does not compile with clang in C++23 mode.)
+using AnyElf = std::variant<llvm::object::ELF32LEFile, llvm::object::ELF32BEFile,
+                            llvm::object::ELF64LEFile, llvm::object::ELF64BEFile>;
 
 constexpr std::string_view kDebugSections[] = {
     ".debug_abbrev",   ".debug_addr",     ".debug_aranges",     ".debug_info",
@@ -25,32 +27,38 @@ constexpr std::string_view kDebugSections[] = {
     ".debug_rnglists", ".debug_str",      ".debug_str_offsets", ".debug_types",
 };
 
-// Calls `f` with the typed view of an ELF object file of any class and byte order.
-template <class F>
-decltype(auto) visit_elf(const llvm::object::ObjectFile& object, F&& f) {
-  if (auto* o = llvm::dyn_cast<ELF32LEObjectFile>(&object)) return f(o->getELFFile());
-  if (auto* o = llvm::dyn_cast<ELF32BEObjectFile>(&object)) return f(o->getELFFile());
-  if (auto* o = llvm::dyn_cast<ELF64LEObjectFile>(&object)) return f(o->getELFFile());
-  return f(llvm::cast<ELF64BEObjectFile>(&object)->getELFFile());
+template <class ELFT>
+std::expected<AnyElf, std::string> create(std::span<const std::uint8_t> bytes) {
+  auto file = llvm::object::ELFFile<ELFT>::create(
+      llvm::StringRef(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (!file) return std::unexpected("Unsupported ELF file: " + llvm::toString(file.takeError()));
+  return AnyElf(std::move(*file));
 }
 
-std::expected<std::unique_ptr<llvm::object::ObjectFile>, std::string> parse_object(
-    std::span<const std::uint8_t> bytes) {
-  llvm::MemoryBufferRef buffer(
-      llvm::StringRef(reinterpret_cast<const char*>(bytes.data()), bytes.size()), "image");
-  auto object = llvm::object::ObjectFile::createObjectFile(buffer);
-  if (!object)
-    return std::unexpected("Unsupported ELF file: " + llvm::toString(object.takeError()));
-  if (!llvm::isa<llvm::object::ELFObjectFileBase>(object->get())) {
-    return std::unexpected(std::string("Unsupported ELF file: not an ELF file"));
+std::expected<AnyElf, std::string> parse_elf(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < llvm::ELF::EI_NIDENT ||
+      std::memcmp(bytes.data(), llvm::ELF::ElfMagic, 4) != 0) {
+    return std::unexpected(
+        std::string("Unsupported ELF file: the file does not start with the ELF magic number"));
   }
-  return std::move(*object);
+  std::uint8_t elf_class = bytes[llvm::ELF::EI_CLASS];
+  bool little_endian = bytes[llvm::ELF::EI_DATA] == llvm::ELF::ELFDATA2LSB;
+  if (elf_class == llvm::ELF::ELFCLASS32) {
+    return little_endian ? create<llvm::object::ELF32LE>(bytes)
+                         : create<llvm::object::ELF32BE>(bytes);
+  }
+  if (elf_class == llvm::ELF::ELFCLASS64) {
+    return little_endian ? create<llvm::object::ELF64LE>(bytes)
+                         : create<llvm::object::ELF64BE>(bytes);
+  }
+  return std::unexpected(fmt::format("Unsupported ELF file: invalid ELF class {}", elf_class));
 }
 
 }  // namespace
 
 struct OpenedImage::Impl {
-  std::unique_ptr<llvm::object::ObjectFile> object;
+  explicit Impl(AnyElf file) : file(std::move(file)) {}
+  AnyElf file;
   std::string_view architecture;
   std::vector<SectionBuffer> decompressed;
   llvm::StringMap<std::unique_ptr<llvm::MemoryBuffer>> sections;  // "debug_info" -> contents
@@ -123,8 +131,8 @@ std::string_view OpenedImage::architecture() const { return impl_->architecture;
 bool OpenedImage::has_dwarf() const { return impl_->index != nullptr; }
 
 std::expected<std::vector<ElfSymbol>, std::string> OpenedImage::symbols() const {
-  return visit_elf(
-      *impl_->object, [](const auto& file) -> std::expected<std::vector<ElfSymbol>, std::string> {
+  return std::visit(
+      [](const auto& file) -> std::expected<std::vector<ElfSymbol>, std::string> {
         auto fail = [](llvm::Error error) {
           return std::unexpected("Unsupported ELF file: " + llvm::toString(std::move(error)));
         };
@@ -155,7 +163,8 @@ std::expected<std::vector<ElfSymbol>, std::string> OpenedImage::symbols() const 
           break;
         }
         return out;
-      });
+      },
+      impl_->file);
 }
 
 std::vector<SourceFrame> OpenedImage::find_address_frames(std::uint64_t address) const {
@@ -164,29 +173,29 @@ std::vector<SourceFrame> OpenedImage::find_address_frames(std::uint64_t address)
 }
 
 std::expected<OpenedImage, std::string> open_elf_image(std::span<const std::uint8_t> bytes) {
-  auto object = parse_object(bytes);
-  if (!object) return std::unexpected(object.error());
-  auto impl = std::make_unique<OpenedImage::Impl>();
-  impl->object = std::move(*object);
-  bool little_endian = impl->object->isLittleEndian();
+  auto file = parse_elf(bytes);
+  if (!file) return std::unexpected(file.error());
+  auto impl = std::make_unique<OpenedImage::Impl>(std::move(*file));
+  bool little_endian = bytes[llvm::ELF::EI_DATA] == llvm::ELF::ELFDATA2LSB;
+  bool is64 = bytes[llvm::ELF::EI_CLASS] == llvm::ELF::ELFCLASS64;
 
   auto read =
-      visit_elf(*impl->object, [&](const auto& file) { return impl->read_debug_sections(file); });
+      std::visit([&](const auto& file) { return impl->read_debug_sections(file); }, impl->file);
   if (!read) return std::unexpected(read.error());
 
   auto info = impl->sections.find("debug_info");
   if (info != impl->sections.end() && info->second->getBufferSize() > 0) {
-    auto index =
-        build_dwarf_index(impl->sections, impl->object->getBytesInAddress(), little_endian);
+    auto index = build_dwarf_index(impl->sections, is64 ? 8 : 4, little_endian);
     if (!index) return std::unexpected("Invalid DWARF data: " + index.error());
     impl->index = std::move(*index);
   }
 
-  impl->architecture = visit_elf(*impl->object, [](const auto& file) {
-    const auto& header = file.getHeader();
-    return architecture_name(header.e_machine, header.getFileClass() == llvm::ELF::ELFCLASS64,
-                             header.e_flags);
-  });
+  impl->architecture = std::visit(
+      [&](const auto& file) {
+        const auto& header = file.getHeader();
+        return architecture_name(header.e_machine, is64, header.e_flags);
+      },
+      impl->file);
   return OpenedImage(std::move(impl));
 }
 

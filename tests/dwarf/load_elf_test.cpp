@@ -118,13 +118,12 @@ TEST(DwarfLoadElf, FilesWithoutSymbolsOrDebugDataStillLoad) {
 TEST(DwarfLoadElf, DamagedFilesFailWithTheirTexts) {
   const std::pair<const char*, const char*> cases[] = {
       {"corrupt_unit_length.elf",
-       "Invalid DWARF data: DWARF unit from offset 0x00000000 incl. to offset  "
-       "0x7ffffff4 excl. extends past section size 0x000001cc"},
-      {"corrupt_version.elf",
-       "Invalid DWARF data: DWARF unit at offset 0x00000000 has unsupported version 9, supported "
-       "are 2-5"},
-      {"corrupt_abbrev_offset.elf", "Invalid DWARF data: No unit DIE"},
-      {"corrupt_die_code.elf", "Invalid DWARF data: No unit DIE"},
+       "Invalid DWARF data: unit at 0x0 has a length of 0x7ffffff0 beyond the section end"},
+      {"corrupt_version.elf", "Invalid DWARF data: unit at 0x0 has unsupported version 9"},
+      {"corrupt_abbrev_offset.elf",
+       "Invalid DWARF data: abbreviation offset 0xfffff0 is outside .debug_abbrev"},
+      {"corrupt_die_code.elf",
+       "Invalid DWARF data: DIE at 0xc uses undeclared abbreviation code 126"},
       {"damaged_zlib_size_mismatch.elf",
        "Cannot read .debug_info: Uncompressed data size does not match compression header"},
       {"damaged_zlib_huge_size.elf",

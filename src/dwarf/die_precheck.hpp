@@ -1,0 +1,18 @@
+// A bounds-checked walk over the unit headers, abbreviation tables and DIE trees of
+// .debug_info and .debug_types, run before LLVM's DWARF reader sees them: LLVM 19 follows a
+// block length or an offset past the section end without checking and then reads wild memory.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <span>
+#include <string>
+
+namespace korvane {
+
+// `types` selects the .debug_types unit header (with type signature and offset).
+std::expected<void, std::string> precheck_units(std::span<const std::uint8_t> units,
+                                                std::span<const std::uint8_t> abbrev,
+                                                bool little_endian, bool types);
+
+}  // namespace korvane
