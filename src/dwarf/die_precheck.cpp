@@ -70,6 +70,9 @@ struct Abbrev {
 using AbbrevTable = std::map<std::uint64_t, Abbrev>;
 
 constexpr std::uint64_t kFormImplicitConst = 0x21;
+// LLVM walks DIE trees recursively: a hostile nesting depth would exhaust a thread's stack.
+// Compilers nest a few dozen levels deep.
+constexpr int kMaxDepth = 1024;
 constexpr std::uint64_t kFormIndirect = 0x16;
 
 std::expected<AbbrevTable, std::string> read_abbrevs(std::span<const std::uint8_t> abbrev,
@@ -281,7 +284,10 @@ std::expected<void, std::string> check_unit(std::span<const std::uint8_t> units,
     }
     if (!r.ok())
       return std::unexpected(fmt::format("DIE at 0x{:x} runs past the end of its unit", die));
-    if (abbrev_entry->second.children) ++depth;
+    if (abbrev_entry->second.children && ++depth > kMaxDepth) {
+      return std::unexpected(
+          fmt::format("DIE at 0x{:x} nests deeper than {} levels", die, kMaxDepth));
+    }
     first = false;
   }
   if (!r.ok()) return std::unexpected(fmt::format("unit at 0x{:x} is truncated", start));

@@ -84,6 +84,8 @@ std::expected<void, std::string> OpenedImage::Impl::read_debug_sections(
     by_name.try_emplace(std::string_view(*name), &header);
   }
 
+  // Shared by all sections: together they may not decompress beyond the cap.
+  std::uint64_t budget = kMaxDecompressedSectionBytes;
   for (std::string_view name : kDebugSections) {
     std::string gnu_name = ".zdebug_" + std::string(name.substr(7));
     auto found = by_name.find(name);
@@ -103,15 +105,13 @@ std::expected<void, std::string> OpenedImage::Impl::read_debug_sections(
             fmt::format("Cannot read {}: {}", shown, llvm::toString(stored.takeError())));
       contents = {stored->data(), stored->size()};
     }
-    if (header.sh_flags & llvm::ELF::SHF_COMPRESSED) {
-      auto out = decompress_elf_section(contents, ELFT::Is64Bits,
-                                        ELFT::Endianness == llvm::endianness::little);
+    if ((header.sh_flags & llvm::ELF::SHF_COMPRESSED) || gnu) {
+      auto out = (header.sh_flags & llvm::ELF::SHF_COMPRESSED)
+                     ? decompress_elf_section(contents, ELFT::Is64Bits,
+                                              ELFT::Endianness == llvm::endianness::little, budget)
+                     : decompress_gnu_section(contents, budget);
       if (!out) return std::unexpected(fmt::format("Cannot read {}: {}", shown, out.error()));
-      decompressed.push_back(std::move(*out));
-      contents = decompressed.back().bytes();
-    } else if (gnu) {
-      auto out = decompress_gnu_section(contents);
-      if (!out) return std::unexpected(fmt::format("Cannot read {}: {}", shown, out.error()));
+      budget -= out->size;
       decompressed.push_back(std::move(*out));
       contents = decompressed.back().bytes();
     }

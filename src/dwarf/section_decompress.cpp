@@ -26,10 +26,11 @@ std::uint64_t read_uint(std::span<const std::uint8_t> bytes, bool little_endian)
   return v;
 }
 
-std::expected<SectionBuffer, std::string> allocate(std::uint64_t size) {
-  if (size > kMaxDecompressedSectionBytes) {
-    return std::unexpected(fmt::format("Uncompressed size {} exceeds the limit of {} bytes", size,
-                                       kMaxDecompressedSectionBytes));
+std::expected<SectionBuffer, std::string> allocate(std::uint64_t size, std::uint64_t limit) {
+  if (size > limit) {
+    return std::unexpected(fmt::format(
+        "Uncompressed size {} exceeds the {} bytes left of the 1 GiB allowed for debug sections",
+        size, limit));
   }
   SectionBuffer out;
   out.data = std::make_unique_for_overwrite<std::uint8_t[]>(std::max<std::uint64_t>(size, 1));
@@ -38,8 +39,8 @@ std::expected<SectionBuffer, std::string> allocate(std::uint64_t size) {
 }
 
 std::expected<SectionBuffer, std::string> inflate_zlib(std::span<const std::uint8_t> stream,
-                                                       std::uint64_t size) {
-  auto out = allocate(size);
+                                                       std::uint64_t size, std::uint64_t limit) {
+  auto out = allocate(size, limit);
   if (!out) return out;
   z_stream z{};
   if (inflateInit(&z) != Z_OK) return std::unexpected(std::string("Invalid zlib compressed data"));
@@ -72,8 +73,8 @@ std::expected<SectionBuffer, std::string> inflate_zlib(std::span<const std::uint
 }
 
 std::expected<SectionBuffer, std::string> decompress_zstd(std::span<const std::uint8_t> stream,
-                                                          std::uint64_t size) {
-  auto out = allocate(size);
+                                                          std::uint64_t size, std::uint64_t limit) {
+  auto out = allocate(size, limit);
   if (!out) return out;
   std::size_t produced = ZSTD_decompress(out->data.get(), out->size, stream.data(), stream.size());
   if (ZSTD_isError(produced)) {
@@ -89,7 +90,7 @@ std::expected<SectionBuffer, std::string> decompress_zstd(std::span<const std::u
 }  // namespace
 
 std::expected<SectionBuffer, std::string> decompress_elf_section(
-    std::span<const std::uint8_t> contents, bool is64, bool little_endian) {
+    std::span<const std::uint8_t> contents, bool is64, bool little_endian, std::uint64_t limit) {
   // Elf32_Chdr: type, size, alignment (4 bytes each); Elf64_Chdr: type, reserved (4 bytes
   // each), size, alignment (8 bytes each).
   std::size_t header_size = is64 ? 24 : 12;
@@ -100,19 +101,20 @@ std::expected<SectionBuffer, std::string> decompress_elf_section(
   std::uint64_t size = is64 ? read_uint(contents.subspan(8, 8), little_endian)
                             : read_uint(contents.subspan(4, 4), little_endian);
   auto stream = contents.subspan(header_size);
-  if (type == kCompressZlib) return inflate_zlib(stream, size);
-  if (type == kCompressZstd) return decompress_zstd(stream, size);
+  if (type == kCompressZlib) return inflate_zlib(stream, size, limit);
+  if (type == kCompressZstd) return decompress_zstd(stream, size, limit);
   return std::unexpected(std::string("Unsupported ELF compression type"));
 }
 
 std::expected<SectionBuffer, std::string> decompress_gnu_section(
-    std::span<const std::uint8_t> contents) {
+    std::span<const std::uint8_t> contents, std::uint64_t limit) {
   constexpr std::size_t kHeaderSize = 12;
   if (contents.size() < kHeaderSize ||
       !std::equal(contents.begin(), contents.begin() + 4, "ZLIB")) {
     return std::unexpected(std::string("Invalid GNU compressed section header"));
   }
-  return inflate_zlib(contents.subspan(kHeaderSize), read_uint(contents.subspan(4, 8), false));
+  return inflate_zlib(contents.subspan(kHeaderSize), read_uint(contents.subspan(4, 8), false),
+                      limit);
 }
 
 }  // namespace korvane

@@ -16,6 +16,7 @@
 
 namespace korvane {
 
+// The most that the debug sections of one image may decompress to, all sections together.
 inline constexpr std::uint64_t kMaxDecompressedSectionBytes = std::uint64_t{1} << 30;
 
 // A buffer of decompressed section contents.
@@ -26,12 +27,13 @@ struct SectionBuffer {
   std::span<const std::uint8_t> bytes() const { return {data.get(), size}; }
 };
 
-// `contents` starts with the ELF compression header of the file's class and byte order.
+// `contents` starts with the ELF compression header of the file's class and byte order. A
+// declared size above `limit` is refused before anything is allocated.
 std::expected<SectionBuffer, std::string> decompress_elf_section(
-    std::span<const std::uint8_t> contents, bool is64, bool little_endian);
+    std::span<const std::uint8_t> contents, bool is64, bool little_endian, std::uint64_t limit);
 
 // `contents` is a GNU-style ".zdebug_" section.
 std::expected<SectionBuffer, std::string> decompress_gnu_section(
-    std::span<const std::uint8_t> contents);
+    std::span<const std::uint8_t> contents, std::uint64_t limit);
 
 }  // namespace korvane

@@ -127,8 +127,8 @@ TEST(DwarfLoadElf, DamagedFilesFailWithTheirTexts) {
       {"damaged_zlib_size_mismatch.elf",
        "Cannot read .debug_info: Uncompressed data size does not match compression header"},
       {"damaged_zlib_huge_size.elf",
-       "Cannot read .debug_info: Uncompressed size 4294967280 exceeds the limit of 1073741824 "
-       "bytes"},
+       "Cannot read .debug_info: Uncompressed size 4294967280 exceeds the 1073741336 bytes left of "
+       "the 1 GiB allowed for debug sections"},
       {"damaged_zlib_bad_stream.elf", "Cannot read .debug_info: Invalid zlib compressed data"},
       {"damaged_unknown_compression.elf",
        "Cannot read .debug_info: Unsupported ELF compression type"},
@@ -136,8 +136,8 @@ TEST(DwarfLoadElf, DamagedFilesFailWithTheirTexts) {
       {"damaged_gnu_size_mismatch.elf",
        "Cannot read .zdebug_info: Uncompressed data size does not match compression header"},
       {"damaged_gnu_huge_size.elf",
-       "Cannot read .zdebug_info: Uncompressed size 1099511627776 exceeds the limit of 1073741824 "
-       "bytes"},
+       "Cannot read .zdebug_info: Uncompressed size 1099511627776 exceeds the 1073741336 bytes left "
+       "of the 1 GiB allowed for debug sections"},
   };
   App app;
   for (auto [fixture, text] : cases) {
