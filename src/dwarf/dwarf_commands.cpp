@@ -24,8 +24,6 @@ boost::asio::awaitable<Reply> dwarf_load_elf(Call& call) {
   if (body.size() > kMaxElfImageBytes) co_return failure("ELF files must not exceed 64 MiB.");
   auto image = std::make_shared<const std::vector<std::uint8_t>>(std::move(body));
 
-  // The job is a named local: g++ 12 destroys temporaries inside a co_await expression twice,
-  // which would release the image reference one time too many.
   auto job = [image]() { return load_elf_image(*image); };
   auto outcome = co_await run_blocking(std::move(job));
   if (!outcome) co_return std::unexpected(std::move(outcome.error()));
