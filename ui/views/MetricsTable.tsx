@@ -1,5 +1,5 @@
 import { ArrowDown, ArrowUp, Search } from 'lucide-react';
-import { useCallback, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 
 import type { DisplayUnit, DumpRecord } from '../model';
 import { ConceptHelp } from '../shell/ConceptHelp';
@@ -8,7 +8,8 @@ import { ColumnChooser } from './ColumnChooser';
 import { defaultMetricColumnIds, toggleMetricColumn, type MetricColumnId } from './metricColumns';
 import {
   filterRecordIndices,
-  metricSearchIndex,
+  lazily,
+  metricSearchText,
   shareOfTotal,
   sortedRecordIndices,
   totalCyclesOf,
@@ -79,6 +80,9 @@ const tableColumns: readonly TableColumn[] = [
   },
 ];
 
+// Long enough for the first frame of the table to be painted before the search text is built.
+const searchWarmUpDelayMs = 250;
+
 // Every row has this height (the style sheet fixes it), so the window can be computed.
 export const metricsRowHeight = 48;
 
@@ -109,14 +113,19 @@ export function MetricsTable({
   // Sorted once per sort; each filter keystroke scans the sorted order, which a stable sort
   // makes the same as sorting the filtered records.
   const grandTotal = useMemo(() => totalCyclesOf(records), [records]);
-  const searchIndex = useMemo(() => metricSearchIndex(records), [records]);
+  // Built once the first frame is shown, or at the first filter keystroke if that comes sooner.
+  const searchText = useMemo(() => lazily(() => metricSearchText(records)), [records]);
+  useEffect(() => {
+    const timer = setTimeout(searchText, searchWarmUpDelayMs);
+    return () => clearTimeout(timer);
+  }, [searchText]);
   const sorted = useMemo(
     () => sortedRecordIndices(records, sortKey, direction),
     [records, sortKey, direction],
   );
   const rows = useMemo(
-    () => filterRecordIndices(sorted, searchIndex, filterText),
-    [sorted, searchIndex, filterText],
+    () => filterRecordIndices(sorted, searchText, filterText),
+    [sorted, searchText, filterText],
   );
 
   const visible = useMemo(

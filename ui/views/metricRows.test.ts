@@ -3,7 +3,8 @@ import { describe, expect, it } from 'vitest';
 import type { DumpRecord } from '../model';
 import {
   filterRecordIndices,
-  metricSearchIndex,
+  lazily,
+  metricSearchText,
   shareOfTotal,
   sortedRecordIndices,
   totalCyclesOf,
@@ -46,7 +47,7 @@ const records: DumpRecord[] = [
     callCount: 3,
   }),
 ];
-const index = metricSearchIndex(records);
+const search = lazily(() => metricSearchText(records));
 const all = records.map((_, i) => i);
 
 describe('metrics filter', () => {
@@ -64,7 +65,19 @@ describe('metrics filter', () => {
     ['a source file', 'crc.c', [2]],
     ['nothing matches', 'zzz', []],
   ])('%s: %j', (_name, text, expected) => {
-    expect(filterRecordIndices(all, index, text)).toEqual(expected);
+    expect(filterRecordIndices(all, search, text)).toEqual(expected);
+  });
+
+  it('keeps matches on their own records when lower-casing lengthens a name', () => {
+    // U+0130 lower-cases to two code units, which would shift every later record's offsets.
+    const names = [
+      metricRecord({ functionName: 'İnit' }),
+      metricRecord({ functionName: 'uart', callerName: 'x', sourceLocation: '' }),
+    ];
+    const texts = lazily(() => metricSearchText(names));
+    expect(filterRecordIndices([0, 1], texts, 'uart')).toEqual([1]);
+    expect(filterRecordIndices([0, 1], texts, 'i̇nit')).toEqual([0]);
+    expect(filterRecordIndices([0, 1], texts, 'main')).toEqual([0]);
   });
 });
 

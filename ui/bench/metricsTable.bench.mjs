@@ -1,0 +1,111 @@
+// The metrics table in Chromium at 1,000, 10,000 and 65,535 records: first render, a filter
+// keystroke and a sort, each up to the next painted frame; and, as the baseline of the same run,
+// the 65,535-record first render with every row rendered (the scrolling region made tall enough
+// to show them all).
+//
+//   node ui/bench/metricsTable.bench.mjs     (from the repository root)
+import { fileURLToPath } from 'node:url';
+
+import { createServer } from 'vite';
+
+const ui = fileURLToPath(new URL('..', import.meta.url));
+const sizes = [1000, 10_000, 65_535];
+const rounds = 5;
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[sorted.length >> 1];
+}
+
+const vite = await createServer({
+  root: ui,
+  configFile: false,
+  logLevel: 'error',
+  server: { middlewareMode: true, hmr: false, ws: false },
+  appType: 'custom',
+});
+const { serveViewsHarness } = await vite.ssrLoadModule('/e2e/browser/support/viewsHarness.ts');
+const { launchChromium } = await vite.ssrLoadModule('/e2e/browser/support/chromium.ts');
+const site = await serveViewsHarness();
+const browser = await launchChromium();
+
+async function freshPage() {
+  const page = await browser.newPage({ locale: 'en-US', viewport: { width: 1480, height: 920 } });
+  await page.goto(site.url);
+  return page;
+}
+
+// Milliseconds from the next event of `type` to the frame painted after it.
+async function timed(page, type, act) {
+  await page.evaluate((t) => window.viewsHarness.armTiming(t), type);
+  await act();
+  return page.evaluate(() => window.viewsHarness.timing);
+}
+
+try {
+  const results = [];
+  for (const count of sizes) {
+    const page = await freshPage();
+    const firstRender = [];
+    for (let r = 0; r < rounds; r++)
+      firstRender.push(await page.evaluate((n) => window.viewsHarness.timeFirstRender(n), count));
+
+    // Keystrokes after the search text has been built in the background.
+    await page.waitForTimeout(1000);
+    const filter = page.getByRole('textbox', { name: 'Filter metrics' });
+    await filter.focus();
+    const keystroke = [];
+    for (let r = 0; r < rounds; r++) {
+      await filter.fill('');
+      for (const key of 'fn_12')
+        keystroke.push(await timed(page, 'keydown', () => page.keyboard.press(key)));
+    }
+    await filter.fill('');
+
+    const sort = [];
+    for (let r = 0; r < rounds; r++) {
+      const label = r % 2 === 0 ? 'Sort by Max / WCET' : 'Sort by Calls';
+      sort.push(
+        await timed(page, 'click', () => page.getByRole('button', { name: label }).click()),
+      );
+    }
+    const rows = await page.locator('tr.metrics-row').count();
+    await page.close();
+    results.push({
+      count,
+      firstRender: median(firstRender),
+      keystroke: median(keystroke),
+      sort: median(sort),
+      rows,
+    });
+  }
+
+  const page = await freshPage();
+  await page.addStyleTag({ content: '.metrics-scroll { max-height: none !important; }' });
+  const fullRender = [];
+  for (let r = 0; r < 3; r++)
+    fullRender.push(await page.evaluate(() => window.viewsHarness.timeFirstRender(65_535)));
+  const fullRows = await page.locator('tr.metrics-row').count();
+  await page.close();
+  const baseline = median(fullRender);
+
+  console.log(
+    `metrics table in Chromium, median of ${rounds} (keystroke: ${rounds} x 5 keys), ms to the next painted frame`,
+  );
+  console.log('records  first render  filter keystroke  sort  rows rendered');
+  for (const r of results)
+    console.log(
+      `${String(r.count).padStart(7)}  ${r.firstRender.toFixed(1).padStart(12)}  ${r.keystroke.toFixed(1).padStart(16)}  ${r.sort.toFixed(1).padStart(5)}  ${r.rows}`,
+    );
+  const windowed = results.at(-1).firstRender;
+  console.log(
+    `baseline: 65,535 records with every row rendered (${fullRows} rows): ${baseline.toFixed(1)} ms (median of 3)`,
+  );
+  console.log(
+    `ratio windowed / every row, first render at 65,535: ${(windowed / baseline).toFixed(3)}`,
+  );
+} finally {
+  await browser.close();
+  site.close();
+  await vite.close();
+}

@@ -1,0 +1,190 @@
+// The metrics table in Chromium: the column chooser, keyboard focus, selection from a clickable
+// row and scrolling through a large snapshot. The harness page mounts the built component alone.
+import { mkdirSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+
+import type { Browser, Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+
+import type { TableOptions } from '../../views/testing/harnessTypes';
+import { launchChromium } from './support/chromium';
+import { serveViewsHarness } from './support/viewsHarness';
+
+const screenshotDir =
+  process.env.KORVANE_SCREENSHOTS ?? fileURLToPath(new URL('../screenshots', import.meta.url));
+
+describe('metrics table in Chromium', () => {
+  let browser: Browser;
+  let site: { url: string; close: () => void };
+
+  beforeAll(async () => {
+    site = await serveViewsHarness();
+    browser = await launchChromium();
+    mkdirSync(screenshotDir, { recursive: true });
+  });
+  afterAll(async () => {
+    await browser?.close();
+    site?.close();
+  });
+
+  async function tablePage(options: TableOptions): Promise<Page> {
+    const page = await browser.newPage({ locale: 'en-US', viewport: { width: 1480, height: 920 } });
+    const errors: string[] = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    await page.goto(site.url);
+    await page.evaluate((o) => window.viewsHarness.mountTable(o), options);
+    expect(errors).toEqual([]);
+    return page;
+  }
+
+  const headerCount = (page: Page) => page.locator('thead th').count();
+
+  it('hides all seven optional columns and brings them back with Reset', async () => {
+    const page = await tablePage({ count: 30 });
+    const chooser = page.getByRole('button', { name: 'Customize columns' });
+    expect(await chooser.textContent()).toBe('Columns (7/7)');
+    expect(await headerCount(page)).toBe(11);
+
+    await chooser.click();
+    const group = page.getByRole('group', { name: 'Visible columns' });
+    expect(await group.getByText('Core columns always shown.').count()).toBe(1);
+    expect(await group.getByRole('button', { name: 'Reset columns' }).count()).toBe(0);
+    for (const label of [
+      'Caller Edge',
+      'Avg',
+      'Min',
+      'p99 est.',
+      'Jitter (+Δ / est. σ)',
+      'Latency',
+      'SLA Status',
+    ])
+      await group.getByRole('checkbox', { name: label }).uncheck();
+
+    expect(await chooser.textContent()).toBe('Columns (0/7)');
+    expect(await page.locator('thead th').allTextContents()).toEqual([
+      'Function',
+      'Calls',
+      'Total',
+      'Max / WCET',
+    ]);
+    expect(await page.locator('tbody tr.metrics-row').first().locator('td').count()).toBe(4);
+    await page.screenshot({ path: `${screenshotDir}/metrics-no-optional-columns.png` });
+
+    // Re-checking appends to the list, but the table keeps its own column order.
+    await group.getByRole('checkbox', { name: 'SLA Status' }).check();
+    await group.getByRole('checkbox', { name: 'Caller Edge' }).check();
+    expect(await page.locator('thead th').allTextContents()).toEqual([
+      'Function',
+      'Caller Edge',
+      'Calls',
+      'Total',
+      'Max / WCET',
+      'SLA Status',
+    ]);
+
+    await group.getByRole('button', { name: 'Reset columns' }).click();
+    expect(await chooser.textContent()).toBe('Columns (7/7)');
+    expect(await headerCount(page)).toBe(11);
+    expect(await group.getByRole('button', { name: 'Reset columns' }).count()).toBe(0);
+    await page.close();
+  });
+
+  it('closes the chooser on Escape with focus back on its button, and on a press outside', async () => {
+    const page = await tablePage({ count: 30 });
+    const chooser = page.getByRole('button', { name: 'Customize columns' });
+    await chooser.click();
+    expect(await chooser.getAttribute('aria-expanded')).toBe('true');
+    await page.getByRole('checkbox', { name: 'Avg' }).focus();
+    await page.keyboard.press('Escape');
+    expect(await page.getByRole('group', { name: 'Visible columns' }).count()).toBe(0);
+    expect(await chooser.getAttribute('aria-expanded')).toBe('false');
+    expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe(
+      'Customize columns',
+    );
+
+    await chooser.click();
+    await page.getByRole('heading', { name: 'Runtime Metrics & Estimated Timing Spread' }).click();
+    expect(await page.getByRole('group', { name: 'Visible columns' }).count()).toBe(0);
+    await page.close();
+  });
+
+  it('selects once from a name inside a clickable row and highlights every caller edge', async () => {
+    // Three caller edges of one function, and another function.
+    const base = {
+      callCount: 5,
+      totalCycles: 500,
+      minCycles: 10,
+      maxCycles: 90,
+      avgCycles: 50,
+      jitterCycles: 80,
+      stddevCycles: 9,
+      p50Cycles: 40,
+      p99Cycles: 88,
+      buckets: [0, 3, 2, 0, 0, 0, 0, 0],
+      sourceLocation: 'src/a.c:1',
+    };
+    const page = await tablePage({
+      records: [
+        {
+          ...base,
+          fnAddress: 0x08001000,
+          callerSite: 1,
+          functionName: 'uart_isr',
+          callerName: 'vector',
+        },
+        {
+          ...base,
+          fnAddress: 0x08002000,
+          callerSite: 1,
+          functionName: 'main',
+          callerName: '<root>',
+        },
+        {
+          ...base,
+          fnAddress: 0x08001000,
+          callerSite: 2,
+          functionName: 'uart_isr',
+          callerName: 'dma_done',
+        },
+        {
+          ...base,
+          fnAddress: 0x08001000,
+          callerSite: 3,
+          functionName: 'uart_isr',
+          callerName: 'poll',
+        },
+      ],
+    });
+    await page.getByRole('button', { name: 'Inspect uart_isr, caller dma_done' }).click();
+    expect(await page.evaluate(() => window.viewsHarness.selections)).toEqual(['uart_isr']);
+    expect(await page.locator('tr.metrics-row--selected').count()).toBe(3);
+
+    await page.locator('tr.metrics-row', { hasText: '<root>' }).locator('td.metrics-max').click();
+    expect(await page.evaluate(() => window.viewsHarness.selections)).toEqual(['uart_isr', 'main']);
+    expect(await page.locator('tr.metrics-row--selected').count()).toBe(1);
+    await page.close();
+  });
+
+  it('renders only the rows in view and keeps the row indices of the whole table', async () => {
+    const page = await tablePage({ count: 10_000 });
+    const table = page.getByRole('table');
+    expect(await table.getAttribute('aria-rowcount')).toBe('10001');
+    expect(await page.locator('tr.metrics-row').count()).toBeLessThan(80);
+    await page.screenshot({ path: `${screenshotDir}/metrics-table.png` });
+
+    await page
+      .getByRole('region', { name: 'Metrics table, scroll horizontally' })
+      .evaluate((region) => {
+        region.scrollTop = region.scrollHeight;
+      });
+    await page.locator('tr[aria-rowindex="10001"]').waitFor();
+    expect(await page.locator('tr.metrics-row').count()).toBeLessThan(80);
+
+    // A filter keystroke narrows the rows; the indices follow the filtered list.
+    await page.getByRole('textbox', { name: 'Filter metrics' }).fill('0x8000040');
+    await page.locator('tr[aria-rowindex="2"]').waitFor();
+    expect(await table.getAttribute('aria-rowcount')).toBe('5');
+    expect(await page.locator('tr.metrics-row').count()).toBe(4);
+    await page.close();
+  });
+});
