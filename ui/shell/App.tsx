@@ -1,8 +1,17 @@
-import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 
 import { summarizeSnapshotIntegrity, type DisplayUnit, type DumpRecord } from '../model';
 import { streamIntegrityWarning } from '../export/streamIntegrityWarning';
 import { hasNativeHost } from '../platform';
+import {
+  applyBudgetOverrides,
+  breachedFunctionNames,
+  computeSlaRows,
+  defaultAtRiskPercent,
+  type BudgetOverrideMap,
+} from '../views/budgets';
+import { CaptureKpiRibbon } from '../views/CaptureKpiRibbon';
+import { MetricsTable } from '../views/MetricsTable';
 import type { SerialPortEntry } from '../target/serialPorts';
 import type { TransportKind } from '../target/transportKind';
 import { AnalysisTabs, type ActiveView } from './AnalysisTabs';
@@ -41,7 +50,9 @@ export default function App() {
   const [, setTargetPending] = useState<string | null>(null);
   const [, setOperationError] = useState<OperationError | null>(null);
   const [, setInspectorOpen] = useState(false);
-  const [, setSelectedRecord] = useState<DumpRecord | null>(null);
+  const [selectedRecord, setSelectedRecord] = useState<DumpRecord | null>(null);
+  const [budgetOverrides] = useState<BudgetOverrideMap>(() => new Map());
+  const [warnPercent] = useState(defaultAtRiskPercent);
   const [statusMessage, setStatusMessage] = useState(readyStatus);
 
   const [root] = useState(
@@ -83,6 +94,22 @@ export default function App() {
     baseline && summarizeSnapshotIntegrity(baseline, salvagedSnapshots.has(baseline));
   const streamWarning = streamIntegrityWarning(session.streamData, uncheckedStreams);
 
+  // The current snapshot as every view sees it: the workbench's budgets applied by name.
+  const budgeted = useMemo(() => {
+    if (!current) return null;
+    const records = applyBudgetOverrides(current.records, budgetOverrides);
+    return records === current.records ? current : { ...current, records };
+  }, [current, budgetOverrides]);
+  const breachedCount = useMemo(
+    () =>
+      budgeted
+        ? breachedFunctionNames(computeSlaRows(budgeted.records, budgetOverrides, warnPercent))
+            .length
+        : 0,
+    [budgeted, budgetOverrides, warnPercent],
+  );
+  const shownRecord = selectedRecord ?? budgeted?.records[0] ?? null;
+
   function activeViewContent(): ReactNode {
     switch (activeView) {
       case 'history':
@@ -95,6 +122,21 @@ export default function App() {
         );
       case 'timeline':
         return session.streamData ? null : <TimelineEmpty />;
+      case 'metrics':
+        return (
+          budgeted && (
+            <MetricsTable
+              records={budgeted.records}
+              frequency={budgeted.header.frequency}
+              selectedAddress={shownRecord?.fnAddress ?? null}
+              displayUnit={displayUnit}
+              onSelectRecord={(record) => {
+                setSelectedRecord(record);
+                setInspectorOpen(true);
+              }}
+            />
+          )
+        );
       case 'diff':
         return (
           baselineIntegrity?.needsWarning && (
@@ -143,9 +185,16 @@ export default function App() {
           displayUnit={displayUnit}
         />
       )}
+      {budgeted && (
+        <CaptureKpiRibbon
+          dump={budgeted}
+          displayUnit={displayUnit}
+          budgetBreaches={breachedCount}
+        />
+      )}
       <AnalysisTabs
         activeView={activeView}
-        breachedFunctionCount={0}
+        breachedFunctionCount={breachedCount}
         onSelectView={setActiveView}
       />
       <main className="workbench__view" aria-busy={importBusy}>

@@ -33,9 +33,9 @@ export const slaBadgeClass: ReadonlyMap<SlaStatus, string> = new Map([
 ]);
 
 export function applyBudgetOverrides(
-  records: readonly DumpRecord[],
+  records: DumpRecord[],
   overrides: BudgetOverrideMap,
-): readonly DumpRecord[] {
+): DumpRecord[] {
   if (overrides.size === 0) return records;
   return records.map((record) => {
     const budget = overrides.get(record.functionName);
