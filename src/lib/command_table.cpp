@@ -1,8 +1,9 @@
-#include "lib/dispatcher.hpp"
 #include "dwarf/dwarf_commands.hpp"
+#include "lib/dispatcher.hpp"
 #include "protocol/commands.hpp"
 #include "protocol/stream_commands.hpp"
 #include "serial/serial_commands.hpp"
+#include "tcp/tcp_commands.hpp"
 
 #include <array>
 
@@ -17,6 +18,10 @@ std::span<const CommandRow> command_table() {
       CommandRow{"serial_list_ports", &serial_list_ports},
       CommandRow{"serial_connect", &serial_connect},
       CommandRow{"serial_disconnect", &serial_disconnect},
+      CommandRow{"tcp_connect", &tcp_connect},
+      CommandRow{"tcp_disconnect", &tcp_disconnect},
+      CommandRow{"tcp_capture", &tcp_capture},
+      CommandRow{"tcp_target_command", &tcp_target_command},
   };
   return rows;
 }

@@ -2,6 +2,7 @@
 
 #include "dwarf/dwarf_state.hpp"
 #include "serial/serial_state.hpp"
+#include "tcp/tcp_state.hpp"
 
 #include <memory>
 
@@ -10,6 +11,7 @@ namespace korvane {
 // Start-up order: FileWatchState, SerialState, TcpState, DwarfState, UpdateState.
 void register_managed_states(StateRegistry& registry) {
   registry.manage(std::make_shared<SerialState>());
+  registry.manage(std::make_shared<TcpState>());
   registry.manage(std::make_shared<DwarfState>());
 }
 

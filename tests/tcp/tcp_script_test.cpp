@@ -1,0 +1,85 @@
+// The TCP commands driven through korvane-invoke's script mode, one process keeping the link
+// open from line to line, the way end-to-end tests drive the app's native side.
+#include "harness/invoke_script.hpp"
+#include "harness/sim_target.hpp"
+
+#include <gtest/gtest.h>
+#include <boost/json/parse.hpp>
+
+namespace korvane {
+namespace {
+
+using testing::invoke_script;
+using testing::InvokeRun;
+using testing::SimTarget;
+
+boost::json::object parse_line(const std::string& line) {
+  return boost::json::parse(line).as_object();
+}
+
+std::string connect_line(const SimTarget& target) {
+  return "{\"command\": \"tcp_connect\", \"args\": {\"endpoint\": \"" + target.endpoint() +
+         "\"}}\n";
+}
+
+std::string capture_call(int channel) {
+  return "{\"command\": \"tcp_capture\", \"args\": {\"timeoutMs\": 5000, \"progress\": "
+         "\"__CHANNEL__:" +
+         std::to_string(channel) + "\"}}";
+}
+
+TEST(TcpScript, ConnectCaptureWithProgressAndDisconnect) {
+  SimTarget target({"--fault", "trickle", "--chunk", "500", "--gap-ms", "2", "--records", "40"});
+  InvokeRun run = invoke_script(connect_line(target) + capture_call(3) + "\n" +
+                                "{\"command\": \"tcp_disconnect\"}\n" + capture_call(4) + "\n");
+  ASSERT_EQ(run.exit_status, 0) << run.errors;
+  ASSERT_GE(run.lines.size(), 5u);
+  EXPECT_EQ(run.lines.front(), "{\"ok\":null}");
+
+  // Progress lines of channel 3, then the capture's bytes, then the disconnect and a refusal.
+  std::size_t i = 1;
+  std::uint64_t received = 0;
+  for (; i < run.lines.size() && parse_line(run.lines[i]).contains("channel"); ++i) {
+    auto line = parse_line(run.lines[i]);
+    EXPECT_EQ(line.at("channel").as_int64(), 3);
+    received = line.at("message").at("received").to_number<std::uint64_t>();
+  }
+  EXPECT_GT(i, 2u) << "several chunks, several progress lines";
+  ASSERT_EQ(run.lines.size(), i + 3);
+  EXPECT_EQ(parse_line(run.lines[i]).at("ok").as_array().size(), received);
+  EXPECT_EQ(run.lines[i + 1], "{\"ok\":null}");
+  EXPECT_EQ(run.lines[i + 2], "{\"err\":\"TCP socket is not connected\"}");
+}
+
+// The second capture waits for the first to release the link: each capture's progress lines
+// and reply form one run, never interleaved with the other's.
+TEST(TcpScript, BackToBackCapturesBothAnswerOneAfterTheOther) {
+  SimTarget target({"--baud", "230400", "--records", "60"});
+  InvokeRun run = invoke_script(connect_line(target) + "{\"parallel\": [" + capture_call(1) + ", " +
+                                capture_call(2) + "]}\n");
+  ASSERT_EQ(run.exit_status, 0) << run.errors;
+  std::vector<std::int64_t> order;  // channel of each line; 0 for a reply
+  std::vector<std::size_t> reply_sizes;
+  for (std::size_t i = 1; i < run.lines.size(); ++i) {
+    auto line = parse_line(run.lines[i]);
+    if (line.contains("channel")) {
+      order.push_back(line.at("channel").as_int64());
+    } else {
+      ASSERT_TRUE(line.contains("ok")) << run.lines[i];
+      reply_sizes.push_back(line.at("ok").as_array().size());
+      order.push_back(0);
+    }
+  }
+  ASSERT_EQ(reply_sizes.size(), 2u);
+  EXPECT_EQ(reply_sizes[0], reply_sizes[1]);
+  auto first_reply = std::find(order.begin(), order.end(), 0);
+  ASSERT_NE(first_reply, order.begin());
+  const std::int64_t first = order.front();
+  EXPECT_TRUE(std::all_of(order.begin(), first_reply, [&](auto c) { return c == first; }));
+  EXPECT_TRUE(
+      std::all_of(first_reply + 1, order.end() - 1, [&](auto c) { return c != first && c != 0; }));
+  EXPECT_EQ(order.back(), 0);
+}
+
+}  // namespace
+}  // namespace korvane
