@@ -51,34 +51,35 @@ TEST(TcpScript, ConnectCaptureWithProgressAndDisconnect) {
   EXPECT_EQ(run.lines[i + 2], "{\"err\":\"TCP socket is not connected\"}");
 }
 
-// The second capture waits for the first to release the link: each capture's progress lines
-// and reply form one run, never interleaved with the other's.
+// The second capture waits for the first to release the link, so the two captures' progress
+// lines never interleave; each call's lines come before its own reply. (The first reply may
+// print after the second capture's first lines: replies travel through the runtime.)
 TEST(TcpScript, BackToBackCapturesBothAnswerOneAfterTheOther) {
   SimTarget target({"--baud", "230400", "--records", "60"});
   InvokeRun run = invoke_script(connect_line(target) + "{\"parallel\": [" + capture_call(1) + ", " +
                                 capture_call(2) + "]}\n");
   ASSERT_EQ(run.exit_status, 0) << run.errors;
-  std::vector<std::int64_t> order;  // channel of each line; 0 for a reply
+  std::vector<std::int64_t> channels;  // channel of each progress line, in order
+  std::vector<std::size_t> replies;    // index in `channels` at which each reply printed
   std::vector<std::size_t> reply_sizes;
   for (std::size_t i = 1; i < run.lines.size(); ++i) {
     auto line = parse_line(run.lines[i]);
     if (line.contains("channel")) {
-      order.push_back(line.at("channel").as_int64());
+      channels.push_back(line.at("channel").as_int64());
     } else {
       ASSERT_TRUE(line.contains("ok")) << run.lines[i];
       reply_sizes.push_back(line.at("ok").as_array().size());
-      order.push_back(0);
+      replies.push_back(channels.size());
     }
   }
   ASSERT_EQ(reply_sizes.size(), 2u);
   EXPECT_EQ(reply_sizes[0], reply_sizes[1]);
-  auto first_reply = std::find(order.begin(), order.end(), 0);
-  ASSERT_NE(first_reply, order.begin());
-  const std::int64_t first = order.front();
-  EXPECT_TRUE(std::all_of(order.begin(), first_reply, [&](auto c) { return c == first; }));
-  EXPECT_TRUE(
-      std::all_of(first_reply + 1, order.end() - 1, [&](auto c) { return c != first && c != 0; }));
-  EXPECT_EQ(order.back(), 0);
+  ASSERT_FALSE(channels.empty());
+  const auto switch_at = std::find(channels.begin(), channels.end(), 3 - channels.front());
+  ASSERT_NE(switch_at, channels.end()) << "both captures report progress";
+  EXPECT_TRUE(std::all_of(switch_at, channels.end(), [&](auto c) { return c == *switch_at; }));
+  EXPECT_GE(replies[0], static_cast<std::size_t>(switch_at - channels.begin()));
+  EXPECT_EQ(replies[1], channels.size());
 }
 
 }  // namespace
