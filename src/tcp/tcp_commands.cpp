@@ -75,8 +75,6 @@ std::expected<Bytes, std::string> tcp_command_worker(std::shared_ptr<TcpState::C
   return exchange(*state, command, kTargetCommandTimeoutMs, TcpReplyMode::Text, std::nullopt);
 }
 
-// Each job is a named local: GCC 12 frees a temporary lambda with non-trivial captures twice
-// when it is passed to a coroutine inside a co_await expression.
 boost::asio::awaitable<Reply> tcp_connect(Call& call) {
   auto endpoint = call.arg<std::string>("endpoint");
   if (!endpoint) co_return std::unexpected(endpoint.error());
