@@ -2,6 +2,7 @@
 
 #include "dwarf/dwarf_state.hpp"
 #include "serial/serial_state.hpp"
+#include "tcp/tcp_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,15 @@ namespace {
 TEST(ManagedStates, RegisteredOnceInStartUpOrderAndEmpty) {
   StateRegistry registry;
   register_managed_states(registry);
-  EXPECT_EQ(registry.order(),
-            (std::vector<std::type_index>{typeid(SerialState), typeid(DwarfState)}));
+  EXPECT_EQ(registry.order(), (std::vector<std::type_index>{typeid(SerialState), typeid(TcpState),
+                                                            typeid(DwarfState)}));
 
   auto port = registry.get<SerialState>().handle()->lock();
   ASSERT_TRUE(port);
   EXPECT_EQ(**port, nullptr);
+  auto connection = registry.get<TcpState>().connection->lock();
+  ASSERT_TRUE(connection);
+  EXPECT_FALSE(**connection);
 
   EXPECT_THROW(register_managed_states(registry), std::logic_error);
 }
