@@ -18,6 +18,8 @@ std::span<const CommandRow> command_table() {
       CommandRow{"serial_list_ports", &serial_list_ports},
       CommandRow{"serial_connect", &serial_connect},
       CommandRow{"serial_disconnect", &serial_disconnect},
+      CommandRow{"serial_capture", &serial_capture},
+      CommandRow{"serial_target_command", &serial_target_command},
       CommandRow{"tcp_connect", &tcp_connect},
       CommandRow{"tcp_disconnect", &tcp_disconnect},
       CommandRow{"tcp_capture", &tcp_capture},

@@ -1,8 +1,10 @@
 #include "serial/serial_commands.hpp"
 
+#include "lib/json_writer.hpp"
 #include "lib/runtime.hpp"
 #include "lib/text_trim.hpp"
 #include "serial/port_listing.hpp"
+#include "serial/serial_exchange.hpp"
 #include "serial/serial_link.hpp"
 #include "serial/serial_state.hpp"
 
@@ -38,6 +40,26 @@ Reply null_reply(const std::expected<void, std::string>& done) {
   return "null";
 }
 
+constexpr std::string_view kStatusCommand = "prof-status";
+constexpr std::string_view kResetCommand = "prof-reset";
+constexpr std::uint64_t kTargetCommandTimeoutMs = 1500;
+
+boost::asio::awaitable<Reply> run_serial_exchange(SerialState::Handle state,
+                                                  std::string_view command,
+                                                  std::uint64_t timeout_ms,
+                                                  std::optional<Channel> progress) {
+  if (timeout_ms < 100 || timeout_ms > 10000) {
+    co_return std::unexpected("Serial capture timeout must be between 100 and 10000 ms");
+  }
+  auto job = [state = std::move(state), command, timeout = std::chrono::milliseconds(timeout_ms),
+              progress = std::move(progress)] {
+    return serial_exchange_worker(state, command, timeout, progress);
+  };
+  auto reply = co_await run_worker(kWorkerFailed, std::move(job));
+  if (!reply) co_return std::unexpected(reply.error());
+  co_return json_bytes(*reply);
+}
+
 }  // namespace
 
 boost::asio::awaitable<Reply> serial_list_ports(Call& /*call*/) {
@@ -67,6 +89,37 @@ boost::asio::awaitable<Reply> serial_disconnect(Call& call) {
   auto job = [handle] { return serial_disconnect_worker(handle); };
   auto done = co_await run_worker(kWorkerFailed, std::move(job));
   co_return null_reply(done);
+}
+
+}  // namespace korvane
+
+namespace korvane {
+
+boost::asio::awaitable<Reply> serial_capture(Call& call) {
+  auto handle = call.state<SerialState>().handle();
+  auto timeout_ms = call.arg<std::uint64_t>("timeoutMs");
+  if (!timeout_ms) co_return std::unexpected(timeout_ms.error());
+  auto progress = call.arg<Channel>("progress");
+  if (!progress) co_return std::unexpected(progress.error());
+  co_return co_await run_serial_exchange(std::move(handle), "prof-dump", *timeout_ms,
+                                         std::move(*progress));
+}
+
+boost::asio::awaitable<Reply> serial_target_command(Call& call) {
+  auto handle = call.state<SerialState>().handle();
+  auto command = call.arg<std::string>("command");
+  if (!command) co_return std::unexpected(command.error());
+  // The request carries the program's own text, never the caller's string.
+  std::string_view accepted;
+  if (*command == kStatusCommand) {
+    accepted = kStatusCommand;
+  } else if (*command == kResetCommand) {
+    accepted = kResetCommand;
+  } else {
+    co_return std::unexpected("Unsupported target command");
+  }
+  co_return co_await run_serial_exchange(std::move(handle), accepted, kTargetCommandTimeoutMs,
+                                         std::nullopt);
 }
 
 }  // namespace korvane
