@@ -45,6 +45,7 @@ async function timed(page, type, act) {
 try {
   const results = [];
   for (const count of sizes) {
+    console.error(`metrics table bench: ${count} records`);
     const page = await freshPage();
     const firstRender = [];
     for (let r = 0; r < rounds; r++)
@@ -80,15 +81,6 @@ try {
     });
   }
 
-  const page = await freshPage();
-  await page.addStyleTag({ content: '.metrics-scroll { max-height: none !important; }' });
-  const fullRender = [];
-  for (let r = 0; r < 3; r++)
-    fullRender.push(await page.evaluate(() => window.viewsHarness.timeFirstRender(65_535)));
-  const fullRows = await page.locator('tr.metrics-row').count();
-  await page.close();
-  const baseline = median(fullRender);
-
   console.log(
     `metrics table in Chromium, median of ${rounds} (keystroke: ${rounds} x 5 keys), ms to the next painted frame`,
   );
@@ -97,9 +89,19 @@ try {
     console.log(
       `${String(r.count).padStart(7)}  ${r.firstRender.toFixed(1).padStart(12)}  ${r.keystroke.toFixed(1).padStart(16)}  ${r.sort.toFixed(1).padStart(5)}  ${r.rows}`,
     );
+  console.error('metrics table bench: baseline with every row rendered');
+  const page = await freshPage();
+  await page.addStyleTag({ content: '.metrics-scroll { max-height: none !important; }' });
+  const fullRender = [];
+  // One round: 65,535 rows of eleven cells take gigabytes in the renderer.
+  fullRender.push(await page.evaluate(() => window.viewsHarness.timeFirstRender(65_535)));
+  const fullRows = await page.locator('tr.metrics-row').count();
+  await page.close();
+  const baseline = fullRender[0];
+
   const windowed = results.at(-1).firstRender;
   console.log(
-    `baseline: 65,535 records with every row rendered (${fullRows} rows): ${baseline.toFixed(1)} ms (median of 3)`,
+    `baseline: 65,535 records with every row rendered (${fullRows} rows): ${baseline.toFixed(1)} ms (one round)`,
   );
   console.log(
     `ratio windowed / every row, first render at 65,535: ${(windowed / baseline).toFixed(3)}`,
