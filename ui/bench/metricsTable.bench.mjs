@@ -104,7 +104,7 @@ try {
     `baseline: 65,535 records with every row rendered (${fullRows} rows): ${baseline.toFixed(1)} ms (one round)`,
   );
   console.log(
-    `ratio windowed / every row, first render at 65,535: ${(windowed / baseline).toFixed(3)}`,
+    `ratio windowed / every row, first render at 65,535: ${(windowed / baseline).toPrecision(3)} (every row ${(baseline / windowed).toFixed(0)} times slower)`,
   );
 } finally {
   await browser.close();
