@@ -3,7 +3,9 @@ import { createRoot } from 'react-dom/client';
 
 import App from './shell/App';
 import './shell/app.css';
+import { exposeTargetClientsToAutomation } from './target/automationHook';
 
+exposeTargetClientsToAutomation();
 const root = document.getElementById('root');
 if (!root) throw new Error('The page has no #root element to mount into.');
 createRoot(root).render(
