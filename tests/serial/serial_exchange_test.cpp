@@ -262,10 +262,10 @@ TEST(SerialScript, CommandsQueueOnThePortAndTheListAnswersBesideThem) {
     }
   }
   ASSERT_TRUE(list && reset && capture && first_progress) << run.lines.size();
-  // The capture's progress comes before its reply, and the exchange that waited for the port
-  // sent nothing while the other held it.
+  // The capture's progress comes before its reply. (Whether it also comes after the reset's
+  // reply is not fixed: the port is free as soon as the reset's job ends, before its reply has
+  // travelled back through the runtime.)
   EXPECT_LT(*last_progress, *capture);
-  EXPECT_TRUE(*capture < *reset ? *last_progress < *reset : *first_progress > *reset);
   // The list takes no lock: it answers while the 1.5 s reset still holds the port.
   EXPECT_LT(*list, *reset);
 }
