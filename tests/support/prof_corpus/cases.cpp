@@ -28,7 +28,7 @@ std::string hex(std::span<const std::uint8_t> bytes) {
   return out;
 }
 
-// What a snapshot built from `spec` must decode to, worked out from the spec rather than from
+// What a snapshot built from `s` must decode to, worked out from its description rather than from
 // the bytes. Text fields are taken as given, so cases with invalid UTF-8 state their texts.
 DumpParseResult expect(const ProfSpec& s) {
   DumpParseResult r;
