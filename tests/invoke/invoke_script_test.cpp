@@ -57,3 +57,23 @@ TEST(InvokeScript, MalformedLineStopsTheScriptAndNamesTheLine) {
 }
 
 }  // namespace
+
+TEST(InvokeScript, LoadsAnImageAndResolvesOnTheHandleItReturned) {
+  InvokeRun run = invoke_script(
+      "{\"command\": \"dwarf_load_elf\", \"rawFile\": \"" KORVANE_FIXTURES
+      "/elf/thumb_firmware.elf\"}\n"
+      "{\"command\": \"dwarf_resolve_return_addresses\", "
+      "\"args\": {\"handle\": 1, \"addresses\": [134217755]}}\n");
+  EXPECT_EQ(run.exit_status, 0) << run.errors;
+  ASSERT_EQ(run.lines.size(), 2u);
+  EXPECT_TRUE(run.lines[0].starts_with("{\"ok\":{\"handle\":1,")) << run.lines[0];
+  // 0x0800001b returns into code inlined twice: three frames, innermost first.
+  const std::string& resolved = run.lines[1];
+  EXPECT_TRUE(resolved.starts_with("{\"ok\":[{\"address\":134217755,")) << resolved;
+  auto leaf = resolved.find("leaf_step");
+  auto middle = resolved.find("middle_step");
+  auto outer = resolved.find("outer_task");
+  ASSERT_NE(outer, std::string::npos) << resolved;
+  EXPECT_LT(leaf, middle);
+  EXPECT_LT(middle, outer);
+}
