@@ -1,4 +1,4 @@
-import { failureText } from './operationGuard';
+import { errorMessage } from '../target/linkErrors';
 import {
   clearHistory,
   keepCurrentRun,
@@ -28,7 +28,7 @@ export function historyHandlers(
       try {
         root.updateSession((session) => keepCurrentRun(session));
       } catch (failure) {
-        status(failureText(failure));
+        status(errorMessage(failure));
         return;
       }
       status('Current run kept in session history.');
@@ -47,7 +47,7 @@ export function historyHandlers(
       try {
         next = selectHistoryRun(root.session, id, asBaseline);
       } catch (failure) {
-        status(failureText(failure));
+        status(errorMessage(failure));
         return;
       }
       if (!asBaseline) stopWatching(root, 'snapshot');

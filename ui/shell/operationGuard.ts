@@ -1,3 +1,5 @@
+import { errorMessage } from '../target/linkErrors';
+
 export interface OperationError {
   readonly title: string;
   readonly detail: string;
@@ -14,12 +16,6 @@ export interface OperationSink {
 }
 
 export const operationInProgressText = 'Another operation is still in progress.';
-
-// A failure value as text: native commands reject with plain strings, front-end code throws
-// errors.
-export function failureText(failure: unknown): string {
-  return failure instanceof Error ? failure.message : String(failure);
-}
 
 export interface OperationGuard {
   showOperationError(title: string, detail: string, guidance: string): void;
@@ -62,7 +58,7 @@ export function createOperationGuard(sink: OperationSink): OperationGuard {
     } catch (failure) {
       showOperationError(
         'Import failed',
-        failureText(failure),
+        errorMessage(failure),
         'Check the selected file and try again. No successful import is claimed.',
       );
       return false;

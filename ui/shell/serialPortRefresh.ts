@@ -1,5 +1,5 @@
 import { choosePreferredPort, listSerialPorts } from '../target/serialPorts';
-import { failureText } from './operationGuard';
+import { errorMessage } from '../target/linkErrors';
 import type { WorkbenchRoot } from './workbenchRoot';
 
 // Lists the serial ports; a silent refresh (at start-up and on choosing the serial transport)
@@ -18,7 +18,7 @@ export async function refreshSerialPorts(root: WorkbenchRoot, report = true): Pr
   } catch (failure) {
     root.guard.showOperationError(
       'Serial port enumeration failed',
-      failureText(failure),
+      errorMessage(failure),
       'Check the device and its driver, then use Refresh serial ports. Opening a capture does not require hardware.',
     );
   } finally {

@@ -1,5 +1,5 @@
 import { parseDump, type DumpParseResult } from '../model';
-import { failureText } from './operationGuard';
+import { errorMessage } from '../target/linkErrors';
 import { setCurrentSnapshot } from './session';
 import { stopWatching } from './watchActions';
 import type { WorkbenchRoot } from './workbenchRoot';
@@ -34,7 +34,7 @@ export async function importSnapshotFile(
     if (overtaken()) return false;
     root.guard.showOperationError(
       'Snapshot import failed',
-      `${file.name}: ${failureText(failure)}`,
+      `${file.name}: ${errorMessage(failure)}`,
       'The last successful capture is retained. Choose a valid snapshot; enable salvage explicitly only if you accept damaged data.',
     );
     return false;

@@ -1,4 +1,4 @@
-import { failureText } from '../shell/operationGuard';
+import { errorMessage } from '../target/linkErrors';
 import type { WatchedFile, WatchedFileRead, WatchKind } from './watchCommands';
 
 export interface WatchEntry {
@@ -87,7 +87,7 @@ export class FileWatchPoller {
       if (!isCurrent()) return false;
       if (reading) entry.revision = null;
       entry.pending = null;
-      const text = `Auto-reload ${entry.file.name}: ${failureText(failure)}. Last valid data preserved; watching for recovery.`;
+      const text = `Auto-reload ${entry.file.name}: ${errorMessage(failure)}. Last valid data preserved; watching for recovery.`;
       if (text !== entry.error) this.reportError(text);
       entry.error = text;
       return false;

@@ -1,4 +1,5 @@
 import type { DumpParseResult, DumpRecord, StreamParseResult } from '../../model/types';
+import { metricRecord } from '../../views/testing/records';
 
 // Small decoded snapshots for tests of the workbench: only the fields the workbench reads are
 // meaningful; each call returns a new object, since identity is what the session compares.
@@ -39,23 +40,14 @@ export function makeDump(
 }
 
 function makeRecord(address: number, index: number): DumpRecord {
-  return {
+  return metricRecord({
     fnAddress: address,
     callerSite: 0,
     functionName: `fn_${index}`,
     callerName: 'root',
     sourceLocation: '',
     callCount: 10 + index,
-    totalCycles: 1000,
-    minCycles: 50,
-    maxCycles: 200,
-    avgCycles: 100,
-    jitterCycles: 150,
-    stddevCycles: 20,
-    p50Cycles: 90,
-    p99Cycles: 190,
-    buckets: [0, 0, 10, 0, 0, 0, 0, 0],
-  };
+  });
 }
 
 export function makeStream(): StreamParseResult {
