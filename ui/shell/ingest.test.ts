@@ -15,7 +15,7 @@ describe('snapshot ingest', () => {
     async (salvage, marked) => {
       const decoded = makeDump();
       const named = makeDump();
-      const elf = { name: 'fw.elf' };
+      const elf = { name: 'fw.elf', checksum: 0x1234, sha256: null };
       const bookkeeping = new SnapshotBookkeeping();
       const decode = vi.fn(async () => decoded);
       const result = await ingestDumpBytes(bytes, {

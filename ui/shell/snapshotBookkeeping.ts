@@ -1,11 +1,12 @@
 import type { DumpParseResult, StreamParseResult } from '../model';
+import type { LoadedElfInfo } from '../symbols';
 
 // What the workbench knows about a snapshot object beyond its contents. Keyed by identity:
 // snapshots are never changed in place, so each mark follows the very object the session
 // holds and disappears with it.
 export interface SnapshotSymbolInfo {
   // The loaded firmware image the names came from; null for text symbol files.
-  readonly elf: object | null;
+  readonly elf: LoadedElfInfo | null;
   readonly symbolCount: number;
 }
 
