@@ -51,7 +51,7 @@ export default function App() {
   const [, setOperationError] = useState<OperationError | null>(null);
   const [, setInspectorOpen] = useState(false);
   const [selectedRecord, setSelectedRecord] = useState<DumpRecord | null>(null);
-  const [budgetOverrides] = useState<BudgetOverrideMap>(() => new Map());
+  const [budgetOverrides, setBudgetOverrides] = useState<BudgetOverrideMap>(() => new Map());
   const [warnPercent] = useState(defaultAtRiskPercent);
   const [statusMessage, setStatusMessage] = useState(readyStatus);
 
@@ -72,6 +72,7 @@ export default function App() {
         setSerialPorts,
         setSerialPortName,
         setTransport,
+        setBudgetOverrides,
       }),
   );
   const snapshotChooser = useRef<HTMLInputElement>(null);

@@ -61,6 +61,11 @@ export function newDemoSession(demo: DemoData): SessionState {
   };
 }
 
+// A demo live tick: the demo's current snapshot advances; any other session stays as it is.
+export function withDemoSnapshot(state: SessionState, dump: DumpParseResult): SessionState {
+  return state.source === 'DEMO' ? { ...state, currentDump: dump } : state;
+}
+
 export function defaultSnapshotLabel(source: SessionSource): string {
   return source === 'FILE' ? 'Imported snapshot' : 'Hardware capture';
 }

@@ -3,6 +3,7 @@ import type { SerialPortEntry } from '../target/serialPorts';
 import type { TransportKind } from '../target/transportKind';
 import { FileWatchPoller } from '../watch/fileWatchPoller';
 import { readWatchFile, type WatchedFile, type WatchKind } from '../watch/watchCommands';
+import type { BudgetOverrideMap } from '../views/budgets';
 import type { ActiveView } from './AnalysisTabs';
 import { Generation } from './generation';
 import { ingestDumpBytes, type NamedSnapshot } from './ingest';
@@ -29,6 +30,7 @@ export interface WorkbenchSetters {
   setSerialPorts(ports: SerialPortEntry[]): void;
   setSerialPortName(name: string): void;
   setTransport(transport: TransportKind): void;
+  setBudgetOverrides(overrides: BudgetOverrideMap): void;
 }
 
 // What the root component keeps outside its rendered state: values the flows read and write
@@ -46,6 +48,8 @@ export class WorkbenchRoot {
   readonly poller: FileWatchPoller;
   salvageMode = false;
   serialPortName = '';
+  // Demo live ticks since the demo was last loaded or cleared.
+  demoTick = 0;
   private currentSession = newSession();
 
   constructor(readonly ui: WorkbenchSetters) {

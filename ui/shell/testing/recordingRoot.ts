@@ -1,4 +1,6 @@
 import type { DumpRecord } from '../../model';
+import type { TransportKind } from '../../target/transportKind';
+import type { BudgetOverrideMap } from '../../views/budgets';
 import type { ActiveView } from '../AnalysisTabs';
 import type { OperationError } from '../operationGuard';
 import { WorkbenchRoot, type WatchedFiles } from '../workbenchRoot';
@@ -14,6 +16,8 @@ export function recordingRoot() {
     inspectorOpen: true,
     activeView: 'metrics' as ActiveView,
     watchedFiles: new Map() as WatchedFiles,
+    transport: 'UART_SERIAL' as TransportKind,
+    budgetOverrides: null as BudgetOverrideMap | null,
   };
   const root = new WorkbenchRoot({
     setStatusMessage: (text) => (ui.status = text),
@@ -29,7 +33,8 @@ export function recordingRoot() {
     setWatchedFiles: (update) => (ui.watchedFiles = update(ui.watchedFiles)),
     setSerialPorts: () => {},
     setSerialPortName: () => {},
-    setTransport: () => {},
+    setTransport: (transport) => (ui.transport = transport),
+    setBudgetOverrides: (overrides) => (ui.budgetOverrides = overrides),
   });
   return { root, ui };
 }
