@@ -13,7 +13,8 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-const status = () => screen.getByRole('status');
+// The status line's message; the pending strip and banners are status regions too.
+const status = () => document.querySelector('.status-line [role="status"]') as HTMLElement;
 const chooser = (container: HTMLElement) =>
   container.querySelector<HTMLInputElement>('input[type="file"]') as HTMLInputElement;
 
@@ -79,12 +80,61 @@ describe('App in a plain page', workbenchTimeout, () => {
 
   it('shows the empty states of the tabs that have one', () => {
     render(<App />);
+    const welcome = () => screen.queryByRole('heading', { name: 'Ready for Telemetry' });
+    for (const view of ['Metrics', 'Call Tree', 'Jitter']) {
+      fireEvent.click(screen.getByRole('button', { name: view }));
+      expect(welcome()).toBeVisible();
+    }
     fireEvent.click(screen.getByRole('button', { name: 'Timeline' }));
+    expect(welcome()).toBeNull();
     expect(screen.getByRole('heading', { name: 'No timeline loaded' })).toBeInTheDocument();
     fireEvent.click(screen.getByRole('button', { name: 'History' }));
     expect(screen.getByRole('region', { name: 'Snapshot history' })).toHaveTextContent(
       'No runs kept yet',
     );
+  });
+});
+
+describe('App toolbar wiring', workbenchTimeout, () => {
+  it('opens the Target menu from the welcome card each time, also after the user closed it', () => {
+    render(<App />);
+    const targetButton = screen.getByRole('button', { name: /^Target: Disconnected/ });
+    for (let i = 0; i < 2; i++) {
+      fireEvent.click(screen.getByRole('button', { name: 'Open Target Menu' }));
+      expect(screen.getByRole('group', { name: 'Target connection' })).toBeVisible();
+      expect(targetButton).toHaveAttribute('aria-expanded', 'true');
+      fireEvent.keyDown(document.activeElement ?? document.body, { key: 'Escape' });
+      expect(screen.queryByRole('group', { name: 'Target connection' })).toBeNull();
+      expect(targetButton).toHaveFocus();
+    }
+  });
+
+  it('decodes with salvage once the More menu turned it on, and dismisses errors to Open', async () => {
+    const host = installFakeNativeHost();
+    host.answers.set('serial_list_ports', () => ({ ok: [] }));
+    try {
+      const { container } = render(<App />);
+      await act(settle);
+      fireEvent.click(screen.getByRole('button', { name: 'More actions' }));
+      fireEvent.click(screen.getByRole('button', { name: 'Salvage: OFF' }));
+      expect(screen.getByText('Salvage ON · CRC bypass')).toBeVisible();
+
+      choose(container, 'damaged.bin');
+      await act(settle);
+      expect(screen.getByText('Importing snapshot. Please wait.')).toBeVisible();
+      expect(host.held('parse_dump_bytes')[0]?.args).toMatchObject({ salvage: true });
+      await act(async () => {
+        host.held('parse_dump_bytes')[0]?.fail('Truncated PROF header');
+        await settle();
+      });
+      const alert = screen.getByRole('alert', { name: 'Snapshot import failed' });
+      expect(alert).toHaveTextContent('damaged.bin: Truncated PROF header');
+      fireEvent.click(within(alert).getByRole('button', { name: 'Dismiss error' }));
+      expect(screen.queryByRole('alert')).toBeNull();
+      expect(screen.getByRole('button', { name: 'Open' })).toHaveFocus();
+    } finally {
+      host.uninstall();
+    }
   });
 });
 

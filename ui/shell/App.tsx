@@ -12,13 +12,15 @@ import {
 } from '../views/budgets';
 import { CaptureKpiRibbon } from '../views/CaptureKpiRibbon';
 import { MetricsTable } from '../views/MetricsTable';
+import type { CaptureProgress } from '../target/captureProgress';
+import { defaultBaudRate, defaultTcpEndpoint } from '../target/linkDefaults';
 import type { SerialPortEntry } from '../target/serialPorts';
 import type { TransportKind } from '../target/transportKind';
 import { AnalysisTabs, type ActiveView } from './AnalysisTabs';
 import { DemoBanner, WarningNote } from './DataBanners';
 import { clearDemo } from './demoActions';
-import { DisplayUnitSwitch } from './DisplayUnitSwitch';
 import { historyHandlers } from './historyActions';
+import { OperationFeedback } from './OperationFeedback';
 import type { OperationError } from './operationGuard';
 import { refreshSerialPorts } from './serialPortRefresh';
 import { newSession, type SessionState } from './session';
@@ -26,34 +28,45 @@ import { SnapshotHistoryPanel } from './SnapshotHistoryPanel';
 import { importSnapshotFile } from './snapshotImport';
 import { SnapshotLine } from './SnapshotLine';
 import { applyTheme, readStoredTheme, toggledTheme, type Theme } from './theme';
-import { ThemeButton } from './ThemeButton';
 import { TimelineEmpty } from './TimelineEmpty';
-import { startWatchPolling } from './watchActions';
+import { Toolbar } from './Toolbar';
+import { selectSerialPort, toggleSalvage } from './toolbarActions';
+import { startWatchPolling, stopWatching } from './watchActions';
+import { WelcomeCard } from './WelcomeCard';
 import { WorkbenchRoot, type WatchedFiles } from './workbenchRoot';
 
 export const readyStatus = 'Ready · Connect target or load capture to begin';
 
+// Views that have nothing to show without a snapshot offer the ways in instead.
+const welcomeViews: ReadonlySet<ActiveView> = new Set(['metrics', 'calltree', 'jitter']);
+
 // The workbench: holds every piece of state, runs the flows through `WorkbenchRoot`, and draws
-// the toolbar strip, the banners, the snapshot line, the tabs and the active view.
+// the toolbar, the banners, the snapshot line, the tabs and the active view.
 export default function App() {
   const [activeView, setActiveView] = useState<ActiveView>('metrics');
   const [transport, setTransport] = useState<TransportKind>('UART_SERIAL');
+  const [tcpEndpoint, setTcpEndpoint] = useState(defaultTcpEndpoint);
   const [isLive, setIsLive] = useState(false);
+  const [salvageMode, setSalvageMode] = useState(false);
   const [displayUnit, setDisplayUnit] = useState<DisplayUnit>('cycles');
   const [theme, setTheme] = useState<Theme>(readStoredTheme);
   const [session, setSession] = useState<SessionState>(newSession);
-  const [, setWatchedFiles] = useState<WatchedFiles>(() => new Map());
-  const [, setSerialPorts] = useState<SerialPortEntry[]>([]);
-  const [, setSerialPortName] = useState('');
+  const [watchedFiles, setWatchedFiles] = useState<WatchedFiles>(() => new Map());
+  const [isSerialConnected] = useState(false);
+  const [serialPorts, setSerialPorts] = useState<SerialPortEntry[]>([]);
+  const [serialPortName, setSerialPortName] = useState('');
+  const [baudRate, setBaudRate] = useState(defaultBaudRate);
+  const [captureProgress] = useState<CaptureProgress | null>(null);
   const [isTargetBusy, setIsTargetBusy] = useState(false);
   const [importPending, setImportPending] = useState<string | null>(null);
-  const [, setTargetPending] = useState<string | null>(null);
-  const [, setOperationError] = useState<OperationError | null>(null);
+  const [targetPending, setTargetPending] = useState<string | null>(null);
+  const [operationError, setOperationError] = useState<OperationError | null>(null);
   const [, setInspectorOpen] = useState(false);
   const [selectedRecord, setSelectedRecord] = useState<DumpRecord | null>(null);
   const [budgetOverrides, setBudgetOverrides] = useState<BudgetOverrideMap>(() => new Map());
   const [warnPercent] = useState(defaultAtRiskPercent);
   const [statusMessage, setStatusMessage] = useState(readyStatus);
+  const [openTargetRequest, setOpenTargetRequest] = useState(0);
 
   const [root] = useState(
     () =>
@@ -76,6 +89,7 @@ export default function App() {
       }),
   );
   const snapshotChooser = useRef<HTMLInputElement>(null);
+  const openMenuButton = useRef<HTMLButtonElement>(null);
 
   // Start-up, in this order: the theme, the watched-file poll, the silent port listing.
   useEffect(() => applyTheme(theme), [theme]);
@@ -111,7 +125,25 @@ export default function App() {
   );
   const shownRecord = selectedRecord ?? budgeted?.records[0] ?? null;
 
+  const importDumpFile = (file: File) =>
+    void root.guard.runImport('Importing snapshot.', () => importSnapshotFile(root, file));
+
+  function connectFromWelcome() {
+    if (!isSerialConnected) setOpenTargetRequest((request) => request + 1);
+  }
+
+  const welcome = !budgeted && welcomeViews.has(activeView) && (
+    <WelcomeCard
+      onConnectTarget={connectFromWelcome}
+      onOpenDumpFile={() => snapshotChooser.current?.click()}
+      isSerialConnected={isSerialConnected}
+      isCaptureDisabled={isTargetBusy || isLive}
+      isBusy={importBusy || isTargetBusy}
+    />
+  );
+
   function activeViewContent(): ReactNode {
+    if (welcome) return welcome;
     switch (activeView) {
       case 'history':
         return (
@@ -161,19 +193,50 @@ export default function App() {
         onChange={(event) => {
           const file = event.target.files?.[0];
           event.target.value = '';
-          if (file)
-            void root.guard.runImport('Importing snapshot.', () => importSnapshotFile(root, file));
+          if (file) importDumpFile(file);
         }}
       />
-      <header className="workbench__top">
-        <div className="workbench__controls">
-          <DisplayUnitSwitch displayUnit={displayUnit} onDisplayUnitChange={setDisplayUnit} />
-          <ThemeButton theme={theme} onToggleTheme={() => setTheme(toggledTheme)} />
-        </div>
-        <p className="workbench__status" role="status">
-          {statusMessage}
-        </p>
-      </header>
+      <Toolbar
+        transport={transport}
+        tcpEndpoint={tcpEndpoint}
+        onTcpEndpointChange={setTcpEndpoint}
+        isLive={isLive}
+        isDemo={isDemo}
+        salvageMode={salvageMode}
+        onToggleSalvage={() => setSalvageMode(toggleSalvage(root))}
+        onImportDumpFile={importDumpFile}
+        symbolCount={
+          (current && root.bookkeeping.snapshotSymbolInfo.get(current)?.symbolCount) ?? 0
+        }
+        statusMessage={statusMessage}
+        isSerialConnected={isSerialConnected}
+        serialPorts={serialPorts}
+        serialPortName={serialPortName}
+        onSerialPortChange={(name) => selectSerialPort(root, name)}
+        onRefreshSerialPorts={() => void refreshSerialPorts(root)}
+        isSerialBusy={isTargetBusy}
+        isImportBusy={importBusy}
+        displayUnit={displayUnit}
+        onDisplayUnitChange={setDisplayUnit}
+        captureProgress={captureProgress}
+        baudRate={baudRate}
+        onBaudRateChange={setBaudRate}
+        watchedFiles={watchedFiles}
+        onStopFileWatch={(kind) => stopWatching(root, kind)}
+        theme={theme}
+        onToggleTheme={() => setTheme(toggledTheme)}
+        openTargetRequest={openTargetRequest}
+        nativeEnvironment={hasNativeHost()}
+        openButtonRef={openMenuButton}
+      />
+      <OperationFeedback
+        pending={importPending ?? targetPending}
+        error={operationError}
+        onDismiss={() => {
+          setOperationError(null);
+          openMenuButton.current?.focus();
+        }}
+      />
       {isDemo && <DemoBanner onReturnToCleanWorkspace={() => clearDemo(root)} />}
       {currentIntegrity?.needsWarning && (
         <WarningNote lead="Capture integrity:" message={currentIntegrity.message} />

@@ -44,7 +44,7 @@ describe('the workbench layout in Chromium', () => {
 
   async function importSnapshot(page: Page, name: string) {
     await page
-      .locator('input[type="file"]')
+      .locator('input.workbench__chooser')
       .setInputFiles({ name, mimeType: 'application/octet-stream', buffer: snapshotBytes });
     await page.getByText(/^Snapshot: /).waitFor();
   }
@@ -54,20 +54,32 @@ describe('the workbench layout in Chromium', () => {
       .getByRole('navigation', { name: 'Analysis views' })
       .getByRole('button', { name, exact: true });
 
+  const statusLine = (page: Page) => page.locator('.status-line [role="status"]');
+
   const focusedName = (page: Page) =>
     page.evaluate(() => {
       const el = document.activeElement as HTMLElement | null;
-      return el?.getAttribute('aria-label') ?? el?.textContent ?? '';
+      return (el?.getAttribute('aria-label') ?? el?.textContent ?? '').trim();
     });
 
   it('reaches the tabs in order with the keyboard and opens a view with Enter or Space', async () => {
     const page = await open();
     const reached: string[] = [];
-    for (let i = 0; i < 11; i++) {
+    for (let i = 0; i < 14; i++) {
       await page.keyboard.press('Tab');
       reached.push(await focusedName(page));
     }
-    expect(reached).toEqual(['cyc', 'µs', 'ms', 'Switch to Light theme', ...tabNames]);
+    // Capture, Live Capture, the palette and export are disabled in a plain browser.
+    expect(reached).toEqual([
+      'Open',
+      'Target: Disconnected',
+      'cyc',
+      'µs',
+      'ms',
+      'Switch to Light theme',
+      'More actions',
+      ...tabNames,
+    ]);
 
     await page.keyboard.press('Shift+Tab');
     await page.keyboard.press('Shift+Tab');
@@ -90,7 +102,7 @@ describe('the workbench layout in Chromium', () => {
     const page = await open();
     expect(await page.getByText(/^Snapshot: /).count()).toBe(0);
     await importSnapshot(page, 'motor.bin');
-    expect(await page.getByRole('status').textContent()).toBe(
+    expect(await statusLine(page).textContent()).toBe(
       'Loaded motor.bin (228 bytes, PROF-BIN v5, 4 records)',
     );
     for (const [unit, name] of [
@@ -120,9 +132,7 @@ describe('the workbench layout in Chromium', () => {
     await page.getByRole('button', { name: 'Keep current run' }).click();
     await page.getByRole('heading', { name: 'Snapshot History (2/20)' }).waitFor();
     await page.getByRole('button', { name: 'Use as baseline' }).first().click();
-    expect(await page.getByRole('status').textContent()).toBe(
-      'History run 1 selected as baseline.',
-    );
+    expect(await statusLine(page).textContent()).toBe('History run 1 selected as baseline.');
     await tab(page, 'History').click();
     await page.screenshot({ path: `${screenshotDir}/workbench-history-dark.png` });
     await page.close();
