@@ -1,19 +1,13 @@
 import type { RefObject } from 'react';
 
 import type { DisplayUnit } from '../model';
+import type { ElfVerification } from '../symbols/types';
 import type { CaptureProgress } from '../target/captureProgress';
 import type { SerialPortEntry } from '../target/serialPorts';
 import type { TransportKind } from '../target/transportKind';
 import type { WatchKind } from '../watch/watchCommands';
 import type { Theme } from './theme';
 import type { WatchedFiles } from './workbenchRoot';
-
-// The firmware build check of the current snapshot, as the build badge shows it.
-export interface BuildCheckBadge {
-  state: 'unavailable' | 'match' | 'mismatch';
-  label: string;
-  detail: string;
-}
 
 // Everything the bar shows comes from the workbench; every action goes back through a
 // callback. An optional callback that is absent leaves its control disabled.
@@ -36,7 +30,7 @@ export interface ToolbarProps {
   onImportWorkspaceFile?: (file: File) => void;
   onSaveWorkspace?: () => void;
   symbolCount: number;
-  elfVerification?: BuildCheckBadge | null;
+  elfVerification?: ElfVerification | null;
   onOpenExportModal?: () => void;
   statusMessage: string;
   isSerialConnected: boolean;
