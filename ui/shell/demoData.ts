@@ -41,8 +41,8 @@ const baselineSessionId = 0x34445690;
 
 function nameAt(address: number): { name: string; source: string } {
   const symbol = demoSymbols.get(address);
-  if (!symbol) throw new Error(`No demo function at 0x${address.toString(16)}`);
-  return symbol;
+  if (!symbol?.source) throw new Error(`No demo function at 0x${address.toString(16)}`);
+  return { name: symbol.name, source: symbol.source };
 }
 
 // Every product here is non-negative, so rounding half up is Math.round.

@@ -1,13 +1,9 @@
 // The fixed tables of the synthetic Cortex-M4 demo: a motor-control firmware on a small RTOS
 // at 64 MHz, with twelve functions, each called from exactly one site.
-
-export interface DemoSymbol {
-  readonly name: string;
-  readonly source: string;
-}
+import type { SymbolMap } from '../symbols';
 
 // Code address to function, in address order.
-export const demoSymbols: ReadonlyMap<number, DemoSymbol> = new Map([
+export const demoSymbols: SymbolMap = new Map([
   [0x08001000, { name: 'Task_MotorControl', source: 'src/app/motor_task.c:48' }],
   [0x08001140, { name: 'FOC_ControlLoop', source: 'src/control/foc_loop.c:112' }],
   [0x08001280, { name: 'ClarkePark_Transform', source: 'src/control/math_dsp.c:64' }],
