@@ -19,6 +19,8 @@ import type { TransportKind } from '../target/transportKind';
 import { AnalysisTabs, type ActiveView } from './AnalysisTabs';
 import { DemoBanner, WarningNote } from './DataBanners';
 import { clearDemo } from './demoActions';
+import { DropOverlay } from './DropOverlay';
+import { fileDragHandlers, importDroppedFiles, workbenchDropImports } from './fileDrop';
 import { historyHandlers } from './historyActions';
 import { OperationFeedback } from './OperationFeedback';
 import type { OperationError } from './operationGuard';
@@ -67,6 +69,7 @@ export default function App() {
   const [warnPercent] = useState(defaultAtRiskPercent);
   const [statusMessage, setStatusMessage] = useState(readyStatus);
   const [openTargetRequest, setOpenTargetRequest] = useState(0);
+  const [isDraggingFiles, setIsDraggingFiles] = useState(false);
 
   const [root] = useState(
     () =>
@@ -90,6 +93,12 @@ export default function App() {
   );
   const snapshotChooser = useRef<HTMLInputElement>(null);
   const openMenuButton = useRef<HTMLButtonElement>(null);
+  const [drag] = useState(() =>
+    fileDragHandlers(
+      setIsDraggingFiles,
+      (files) => void importDroppedFiles(root, files, workbenchDropImports(root)),
+    ),
+  );
 
   // Start-up, in this order: the theme, the watched-file poll, the silent port listing.
   useEffect(() => applyTheme(theme), [theme]);
@@ -182,7 +191,14 @@ export default function App() {
   }
 
   return (
-    <div className="workbench" data-native-host={hasNativeHost() ? 'true' : 'false'}>
+    <div
+      className="workbench"
+      data-native-host={hasNativeHost() ? 'true' : 'false'}
+      onDragOver={drag.handleDragOver}
+      onDragLeave={drag.handleDragLeave}
+      onDrop={drag.handleDrop}
+    >
+      {isDraggingFiles && <DropOverlay />}
       <input
         ref={snapshotChooser}
         className="workbench__chooser"
