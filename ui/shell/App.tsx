@@ -18,7 +18,7 @@ import type { SerialPortEntry } from '../target/serialPorts';
 import type { TransportKind } from '../target/transportKind';
 import { AnalysisTabs, type ActiveView } from './AnalysisTabs';
 import { DemoBanner, WarningNote } from './DataBanners';
-import { clearDemo } from './demoActions';
+import { clearDemo, loadDemo, toggleDemo } from './demoActions';
 import { DropOverlay } from './DropOverlay';
 import { fileDragHandlers, importDroppedFiles, workbenchDropImports } from './fileDrop';
 import { historyHandlers } from './historyActions';
@@ -29,6 +29,7 @@ import { newSession, type SessionState } from './session';
 import { SnapshotHistoryPanel } from './SnapshotHistoryPanel';
 import { importSnapshotFile } from './snapshotImport';
 import { SnapshotLine } from './SnapshotLine';
+import { importStreamFile } from './streamImport';
 import { applyTheme, readStoredTheme, toggledTheme, type Theme } from './theme';
 import { TimelineEmpty } from './TimelineEmpty';
 import { Toolbar } from './Toolbar';
@@ -136,6 +137,8 @@ export default function App() {
 
   const importDumpFile = (file: File) =>
     void root.guard.runImport('Importing snapshot.', () => importSnapshotFile(root, file));
+  const importTimelineFile = (file: File) =>
+    void root.guard.runImport('Importing timeline.', () => importStreamFile(root, file));
 
   function connectFromWelcome() {
     if (!isSerialConnected) setOpenTargetRequest((request) => request + 1);
@@ -145,6 +148,7 @@ export default function App() {
     <WelcomeCard
       onConnectTarget={connectFromWelcome}
       onOpenDumpFile={() => snapshotChooser.current?.click()}
+      onLoadDemo={() => loadDemo(root)}
       isSerialConnected={isSerialConnected}
       isCaptureDisabled={isTargetBusy || isLive}
       isBusy={importBusy || isTargetBusy}
@@ -218,9 +222,11 @@ export default function App() {
         onTcpEndpointChange={setTcpEndpoint}
         isLive={isLive}
         isDemo={isDemo}
+        onResetDemo={() => toggleDemo(root)}
         salvageMode={salvageMode}
         onToggleSalvage={() => setSalvageMode(toggleSalvage(root))}
         onImportDumpFile={importDumpFile}
+        onImportStreamFile={importTimelineFile}
         symbolCount={
           (current && root.bookkeeping.snapshotSymbolInfo.get(current)?.symbolCount) ?? 0
         }
