@@ -1,4 +1,5 @@
 import { invoke } from '../platform';
+import { withAutomationPorts } from './automationPorts';
 
 export type ProbeType = 'ST-LINK' | 'J-LINK' | 'CMSIS-DAP' | 'USB-UART';
 
@@ -15,8 +16,8 @@ export interface SerialPortEntry {
 
 const probeTypes: readonly ProbeType[] = ['ST-LINK', 'J-LINK', 'CMSIS-DAP', 'USB-UART'];
 
-export function listSerialPorts(): Promise<SerialPortEntry[]> {
-  return invoke<SerialPortEntry[]>('serial_list_ports');
+export async function listSerialPorts(): Promise<SerialPortEntry[]> {
+  return withAutomationPorts(await invoke<SerialPortEntry[]>('serial_list_ports'));
 }
 
 const containsAny = (text: string, words: readonly string[]) => words.some((w) => text.includes(w));
