@@ -22,6 +22,7 @@ import { clearDemo, loadDemo, toggleDemo } from './demoActions';
 import { DropOverlay } from './DropOverlay';
 import { fileDragHandlers, importDroppedFiles, workbenchDropImports } from './fileDrop';
 import { historyHandlers } from './historyActions';
+import { startLiveLoop } from './liveCapture';
 import { OperationFeedback } from './OperationFeedback';
 import type { OperationError } from './operationGuard';
 import { refreshSerialPorts } from './serialPortRefresh';
@@ -30,10 +31,12 @@ import { SnapshotHistoryPanel } from './SnapshotHistoryPanel';
 import { importSnapshotFile } from './snapshotImport';
 import { SnapshotLine } from './SnapshotLine';
 import { importStreamFile } from './streamImport';
+import { connectOrCapture } from './targetCapture';
+import { targetHandlers } from './targetHandlers';
 import { applyTheme, readStoredTheme, toggledTheme, type Theme } from './theme';
 import { TimelineEmpty } from './TimelineEmpty';
 import { Toolbar } from './Toolbar';
-import { selectSerialPort, toggleSalvage } from './toolbarActions';
+import { toggleSalvage } from './toolbarActions';
 import { startWatchPolling, stopWatching } from './watchActions';
 import { WelcomeCard } from './WelcomeCard';
 import { WorkbenchRoot, type WatchedFiles } from './workbenchRoot';
@@ -55,11 +58,11 @@ export default function App() {
   const [theme, setTheme] = useState<Theme>(readStoredTheme);
   const [session, setSession] = useState<SessionState>(newSession);
   const [watchedFiles, setWatchedFiles] = useState<WatchedFiles>(() => new Map());
-  const [isSerialConnected] = useState(false);
+  const [isSerialConnected, setIsSerialConnected] = useState(false);
   const [serialPorts, setSerialPorts] = useState<SerialPortEntry[]>([]);
   const [serialPortName, setSerialPortName] = useState('');
   const [baudRate, setBaudRate] = useState(defaultBaudRate);
-  const [captureProgress] = useState<CaptureProgress | null>(null);
+  const [captureProgress, setCaptureProgress] = useState<CaptureProgress | null>(null);
   const [isTargetBusy, setIsTargetBusy] = useState(false);
   const [importPending, setImportPending] = useState<string | null>(null);
   const [targetPending, setTargetPending] = useState<string | null>(null);
@@ -90,6 +93,11 @@ export default function App() {
         setSerialPortName,
         setTransport,
         setBudgetOverrides,
+        setTcpEndpoint,
+        setBaudRate,
+        setIsSerialConnected,
+        setCaptureProgress,
+        setOpenTargetRequest,
       }),
   );
   const snapshotChooser = useRef<HTMLInputElement>(null);
@@ -107,6 +115,11 @@ export default function App() {
   useEffect(() => {
     if (transport === 'UART_SERIAL' && hasNativeHost()) void refreshSerialPorts(root, false);
   }, [root, transport]);
+  // Live capture restarts from its first poll whenever what it depends on changes.
+  useEffect(
+    () => startLiveLoop(root, { isLive, transport, isSerialConnected }),
+    [root, isLive, transport, isSerialConnected, salvageMode, session.source],
+  );
 
   const current = session.currentDump;
   const baseline = session.baselineDump;
@@ -140,13 +153,9 @@ export default function App() {
   const importTimelineFile = (file: File) =>
     void root.guard.runImport('Importing timeline.', () => importStreamFile(root, file));
 
-  function connectFromWelcome() {
-    if (!isSerialConnected) setOpenTargetRequest((request) => request + 1);
-  }
-
   const welcome = !budgeted && welcomeViews.has(activeView) && (
     <WelcomeCard
-      onConnectTarget={connectFromWelcome}
+      onConnectTarget={() => connectOrCapture(root)}
       onOpenDumpFile={() => snapshotChooser.current?.click()}
       onLoadDemo={() => loadDemo(root)}
       isSerialConnected={isSerialConnected}
@@ -219,7 +228,6 @@ export default function App() {
       <Toolbar
         transport={transport}
         tcpEndpoint={tcpEndpoint}
-        onTcpEndpointChange={setTcpEndpoint}
         isLive={isLive}
         isDemo={isDemo}
         onResetDemo={() => toggleDemo(root)}
@@ -234,15 +242,12 @@ export default function App() {
         isSerialConnected={isSerialConnected}
         serialPorts={serialPorts}
         serialPortName={serialPortName}
-        onSerialPortChange={(name) => selectSerialPort(root, name)}
-        onRefreshSerialPorts={() => void refreshSerialPorts(root)}
         isSerialBusy={isTargetBusy}
         isImportBusy={importBusy}
         displayUnit={displayUnit}
         onDisplayUnitChange={setDisplayUnit}
         captureProgress={captureProgress}
         baudRate={baudRate}
-        onBaudRateChange={setBaudRate}
         watchedFiles={watchedFiles}
         onStopFileWatch={(kind) => stopWatching(root, kind)}
         theme={theme}
@@ -250,6 +255,7 @@ export default function App() {
         openTargetRequest={openTargetRequest}
         nativeEnvironment={hasNativeHost()}
         openButtonRef={openMenuButton}
+        {...targetHandlers(root, (question) => window.confirm(question))}
       />
       <OperationFeedback
         pending={importPending ?? targetPending}

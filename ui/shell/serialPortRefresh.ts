@@ -8,8 +8,7 @@ export async function refreshSerialPorts(root: WorkbenchRoot, report = true): Pr
   if (!root.guard.beginTargetOperation('Refreshing serial ports.', report)) return;
   try {
     const ports = await listSerialPorts();
-    const name = choosePreferredPort(ports, root.serialPortName);
-    root.serialPortName = name;
+    const name = choosePreferredPort(ports, root.link.serialPortName);
     root.ui.setSerialPorts(ports);
     root.ui.setSerialPortName(name);
     if (report && ports.length === 0) {

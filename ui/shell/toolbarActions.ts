@@ -5,9 +5,3 @@ export function toggleSalvage(root: WorkbenchRoot): boolean {
   root.salvageMode = !root.salvageMode;
   return root.salvageMode;
 }
-
-// The port list refresh keeps the user's choice when it is still listed.
-export function selectSerialPort(root: WorkbenchRoot, name: string): void {
-  root.serialPortName = name;
-  root.ui.setSerialPortName(name);
-}

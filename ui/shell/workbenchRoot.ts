@@ -1,4 +1,6 @@
 import { parseDump, type DumpParseResult, type DumpRecord } from '../model';
+import type { CaptureProgress } from '../target/captureProgress';
+import { defaultBaudRate, defaultTcpEndpoint } from '../target/linkDefaults';
 import type { SerialPortEntry } from '../target/serialPorts';
 import type { TransportKind } from '../target/transportKind';
 import { FileWatchPoller } from '../watch/fileWatchPoller';
@@ -31,6 +33,21 @@ export interface WorkbenchSetters {
   setSerialPortName(name: string): void;
   setTransport(transport: TransportKind): void;
   setBudgetOverrides(overrides: BudgetOverrideMap): void;
+  setTcpEndpoint(text: string): void;
+  setBaudRate(rate: number): void;
+  setIsSerialConnected(connected: boolean): void;
+  setCaptureProgress(progress: CaptureProgress | null): void;
+  setOpenTargetRequest(update: (request: number) => number): void;
+}
+
+// The link settings as last set, for flows that read them between waits.
+export interface LinkSettings {
+  transport: TransportKind;
+  tcpEndpoint: string;
+  serialPortName: string;
+  baudRate: number;
+  isSerialConnected: boolean;
+  isLive: boolean;
 }
 
 // What the root component keeps outside its rendered state: values the flows read and write
@@ -47,12 +64,38 @@ export class WorkbenchRoot {
   readonly bookkeeping = new SnapshotBookkeeping();
   readonly poller: FileWatchPoller;
   salvageMode = false;
-  serialPortName = '';
   // Demo live ticks since the demo was last loaded or cleared.
   demoTick = 0;
+  readonly link: LinkSettings = {
+    transport: 'UART_SERIAL',
+    tcpEndpoint: defaultTcpEndpoint,
+    serialPortName: '',
+    baudRate: defaultBaudRate,
+    isSerialConnected: false,
+    isLive: false,
+  };
+  readonly ui: WorkbenchSetters;
   private currentSession = newSession();
 
-  constructor(readonly ui: WorkbenchSetters) {
+  constructor(setters: WorkbenchSetters) {
+    // Every flow changes the link settings through these setters, so `link` stays in step with
+    // the rendered state without waiting for a redraw.
+    const mirror =
+      <K extends keyof LinkSettings>(key: K, set: (value: LinkSettings[K]) => void) =>
+      (value: LinkSettings[K]) => {
+        this.link[key] = value;
+        set(value);
+      };
+    this.ui = {
+      ...setters,
+      setTransport: mirror('transport', setters.setTransport),
+      setTcpEndpoint: mirror('tcpEndpoint', setters.setTcpEndpoint),
+      setSerialPortName: mirror('serialPortName', setters.setSerialPortName),
+      setBaudRate: mirror('baudRate', setters.setBaudRate),
+      setIsSerialConnected: mirror('isSerialConnected', setters.setIsSerialConnected),
+      setIsLive: mirror('isLive', setters.setIsLive),
+    };
+    const ui = this.ui;
     this.guard = createOperationGuard(ui);
     this.poller = new FileWatchPoller(
       readWatchFile,

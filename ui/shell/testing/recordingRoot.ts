@@ -1,6 +1,7 @@
 import type { DumpRecord } from '../../model';
 import type { TransportKind } from '../../target/transportKind';
 import type { BudgetOverrideMap } from '../../views/budgets';
+import type { CaptureProgress } from '../../target/captureProgress';
 import type { ActiveView } from '../AnalysisTabs';
 import type { OperationError } from '../operationGuard';
 import { WorkbenchRoot, type WatchedFiles } from '../workbenchRoot';
@@ -18,6 +19,9 @@ export function recordingRoot() {
     watchedFiles: new Map() as WatchedFiles,
     transport: 'UART_SERIAL' as TransportKind,
     budgetOverrides: null as BudgetOverrideMap | null,
+    // Every progress value shown, in order; null marks the end of a capture.
+    progress: [] as (CaptureProgress | null)[],
+    openTargetRequest: 0,
   };
   const root = new WorkbenchRoot({
     setStatusMessage: (text) => (ui.status = text),
@@ -35,6 +39,11 @@ export function recordingRoot() {
     setSerialPortName: () => {},
     setTransport: (transport) => (ui.transport = transport),
     setBudgetOverrides: (overrides) => (ui.budgetOverrides = overrides),
+    setTcpEndpoint: () => {},
+    setBaudRate: () => {},
+    setIsSerialConnected: () => {},
+    setCaptureProgress: (progress) => ui.progress.push(progress),
+    setOpenTargetRequest: (update) => (ui.openTargetRequest = update(ui.openTargetRequest)),
   });
   return { root, ui };
 }

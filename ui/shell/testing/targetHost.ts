@@ -1,0 +1,40 @@
+import { buildProfBlock } from '../../model/testing/buildProf';
+import { serialTarget } from '../../target/serialTargetClient';
+import { tcpTarget } from '../../target/tcpTargetClient';
+import { installScriptedHost, type ScriptedHost } from '../../target/testing/scriptedHost';
+import type { TransportKind } from '../../target/transportKind';
+import { toggleConnection } from '../targetConnection';
+import { recordingRoot } from './recordingRoot';
+import { makeDump } from './snapshots';
+
+// A complete snapshot block as a target sends it, after a few bytes of boot noise.
+export const block = buildProfBlock({ version: 5, records: [{}, {}, {}] });
+export const noisyReply = [...new TextEncoder().encode('boot ok\r\n'), ...block];
+
+const linkCommands = ['serial_connect', 'tcp_connect', 'serial_disconnect', 'tcp_disconnect'];
+
+// A desktop host whose links open and close, and whose decoder answers with a small snapshot.
+export function installTargetHost(): ScriptedHost {
+  const host = installScriptedHost();
+  for (const command of linkCommands) host.scripts.set(command, () => null);
+  host.scripts.set('parse_dump_bytes', () => makeDump({ records: 3 }));
+  return host;
+}
+
+// The clients are the page's singletons: close them so the next test starts disconnected.
+export async function closeClients(host: ScriptedHost): Promise<void> {
+  for (const command of linkCommands) host.scripts.set(command, () => null);
+  await tcpTarget.close();
+  await serialTarget.close();
+  host.uninstall();
+}
+
+// A workbench connected over the given transport.
+export async function connectedRoot(transport: TransportKind = 'TCP_SOCKET') {
+  const recorded = recordingRoot();
+  recorded.root.ui.setTransport(transport);
+  recorded.root.ui.setSerialPortName('/dev/ttyACM0');
+  await toggleConnection(recorded.root);
+  if (!recorded.root.link.isSerialConnected) throw new Error(recorded.ui.status);
+  return recorded;
+}
