@@ -7,12 +7,13 @@ const simtargetBinary = fileURLToPath(
 );
 
 export interface SimulatedTarget {
-  // Where it listens, as "HOST:PORT".
+  // Where it listens: "HOST:PORT", or with --pty the path of its pseudo-terminal.
   address: string;
   stop(): void;
 }
 
-// Starts the simulated target on a free loopback port with the given options (see its --help).
+// Starts the simulated target on a free loopback port, or with --pty on a pseudo-terminal, with
+// the given options (see its --help).
 export function startSimulatedTarget(options: string[]): Promise<SimulatedTarget> {
   const child = spawn(simtargetBinary, options, {
     stdio: ['ignore', 'pipe', 'pipe'],
@@ -22,7 +23,7 @@ export function startSimulatedTarget(options: string[]): Promise<SimulatedTarget
   return new Promise((resolve, reject) => {
     const lines = createInterface({ input: child.stdout });
     lines.once('line', (line) => {
-      const address = /^tcp (\S+)$/.exec(line)?.[1];
+      const address = /^(?:tcp|pty) (\S+)$/.exec(line)?.[1];
       if (!address) {
         child.kill();
         reject(new Error(`The simulated target announced "${line}"`));
