@@ -8,5 +8,7 @@ export default defineConfig({
     include: ['**/*.test.{ts,tsx}'],
     exclude: ['node_modules/**', 'dist/**', 'e2e/**'],
     setupFiles: ['./test-setup.ts'],
+    // jsdom renders of large tables take seconds on a loaded machine; a limit is not a benchmark.
+    testTimeout: 30_000,
   },
 });

@@ -1,7 +1,8 @@
 // Round trip of a capture-sized byte array (4 MiB as a JSON array of numbers) through the real
 // bridge of the real window, in each direction, against JSON.stringify + JSON.parse of the same
-// array inside the page in the same run. The bridge should cost at most twice the page's own
-// JSON work (that is, add no more than that cost again).
+// array inside the page in the same run. The bridge should cost at most twice the page's own JSON
+// work (that is, add no more than that cost again). Native -> page is measured both ways a reply
+// can travel: on the call's reply channel (what the front end asks for) and in the response body.
 #include "lib/json_writer.hpp"
 #include "shell/startup.hpp"
 
@@ -41,13 +42,23 @@ const size = 4 * 1024 * 1024, runs = 5;
 const bytes = new Array(size);
 for (let i = 0; i < size; i++) bytes[i] = (i * 7) & 255;
 const internals = window.__KORVANE_INTERNALS__;
-const call = async (command, body) => {
+// The front end's call protocol: a large reply arrives on the call's reply channel.
+let nextReplyChannel = 1e9;
+const call = async (command, body, replyOnChannel = true) => {
+  const id = nextReplyChannel++;
+  const delivered = new Promise((resolve) => internals.listen(id, resolve));
   const r = await fetch(internals.ipcUrl + command, {
     method: 'POST',
-    headers: { 'Content-Type': 'application/json', 'X-Korvane-Token': internals.token },
+    headers: {
+      'Content-Type': 'application/json',
+      'X-Korvane-Token': internals.token,
+      ...(replyOnChannel ? { 'X-Korvane-Reply-Channel': String(id) } : {}),
+    },
     body,
   });
-  const value = JSON.parse(await r.text());
+  const text = await r.text();
+  const value = r.headers.get('X-Korvane-Reply') === 'channel' ? await delivered : JSON.parse(text);
+  internals.unlisten(id);
   if (!r.ok) throw new Error(value);
   return value;
 };
@@ -67,11 +78,14 @@ const page = await median(async () => {
 const toNative = await median(async () => {
   if ((await call('bench_bytes_in', JSON.stringify({ bytes }))) !== size) throw new Error('in');
 });
-const fromNative = await median(async () => {
-  const got = await call('bench_bytes_out', JSON.stringify({ count: size }));
-  if (got.length !== size || got[size - 1] !== bytes[size - 1]) throw new Error('out');
-});
-return { page, toNative, fromNative };
+const fromNativeBody = async (replyOnChannel) =>
+  median(async () => {
+    const got = await call('bench_bytes_out', JSON.stringify({ count: size }), replyOnChannel);
+    if (got.length !== size || got[size - 1] !== bytes[size - 1]) throw new Error('out');
+  });
+const fromNative = await fromNativeBody(true);
+const fromNativeInResponse = await fromNativeBody(false);
+return { page, toNative, fromNative, fromNativeInResponse };
 )js";
 
 }  // namespace
@@ -91,12 +105,15 @@ int main(int argc, char** argv) {
          double page = v["page"].to_number<double>();
          double in = v["toNative"].to_number<double>();
          double out = v["fromNative"].to_number<double>();
+         double in_response = v["fromNativeInResponse"].to_number<double>();
          std::printf("4 MiB as JSON numbers, median of 5 runs\n");
          std::printf("  page JSON.stringify + JSON.parse (baseline)  %8.1f ms\n", page);
          std::printf("  bridge, page -> native                       %8.1f ms  ratio %.2f\n", in,
                      in / page);
          std::printf("  bridge, native -> page                       %8.1f ms  ratio %.2f\n", out,
                      out / page);
+         std::printf("  (native -> page in the response body instead     %8.1f ms  ratio %.2f)\n",
+                     in_response, in_response / page);
          std::printf(
              "  target: ratio <= 2.00 (the bridge adds at most the page's own cost again)\n");
          status = 0;

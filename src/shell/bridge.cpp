@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <charconv>
 #include <memory>
 
 namespace korvane::shell {
@@ -55,6 +56,48 @@ std::optional<std::string> ipc_command(std::string_view path) {
   return out;
 }
 
+std::string delivery_script(std::uint64_t channel, std::string_view json) {
+  std::string js = fmt::format("window.__KORVANE_INTERNALS__.deliver({},JSON.parse('", channel);
+  js.reserve(js.size() + json.size() + json.size() / 64 + 4);
+  for (char c : json) {
+    switch (c) {
+      case '\\':
+        js += "\\\\";
+        break;
+      case '\'':
+        js += "\\'";
+        break;
+      case '\n':
+        js += "\\n";
+        break;
+      case '\r':
+        js += "\\r";
+        break;
+      default:
+        js += c;
+    }
+  }
+  js += "'))";
+  return js;
+}
+
+namespace {
+
+// The reply channel's id, none when the call named none; a header that is not a channel id is
+// refused like any other malformed call.
+std::expected<std::optional<std::uint64_t>, std::string> reply_channel(std::string_view header) {
+  if (header.empty()) return std::nullopt;
+  std::uint64_t id = 0;
+  auto [end, ec] = std::from_chars(header.data(), header.data() + header.size(), id);
+  if (ec != std::errc() || end != header.data() + header.size()) {
+    return std::unexpected(fmt::format("IPC call refused: reply channel '{}' is not a channel id",
+                                       header.substr(0, 32)));
+  }
+  return id;
+}
+
+}  // namespace
+
 Bridge::Bridge(BridgeSetup setup)
     : setup_(std::move(setup)), host_{.states = *setup_.states, .channel_sink = {}} {
   OrderedQueue* queue = setup_.queue;
@@ -64,20 +107,23 @@ Bridge::Bridge(BridgeSetup setup)
   };
 }
 
-IpcResponse Bridge::response(int status, std::string body) const {
+IpcResponse Bridge::response(int status, std::string body, bool on_channel) const {
   IpcResponse r{.status = status, .body = std::move(body), .headers = {}};
   // The development server's page is another origin: let it read the replies.
   if (setup_.app_origin != "korvane://localhost") {
     r.headers = {{"Access-Control-Allow-Origin", setup_.app_origin},
                  {"Access-Control-Allow-Methods", "POST"},
-                 {"Access-Control-Allow-Headers", "Content-Type, X-Korvane-Token"}};
+                 {"Access-Control-Allow-Headers",
+                  fmt::format("Content-Type, X-Korvane-Token, {}", kReplyChannelHeader)},
+                 {"Access-Control-Expose-Headers", std::string(kReplyHeader)}};
   }
+  if (on_channel) r.headers.emplace_back(kReplyHeader, kReplyOnChannel);
   return r;
 }
 
 void Bridge::handle(IpcRequest request, std::function<void(IpcResponse)> finish) {
-  auto answer = [this, finish](int status, std::string body) {
-    setup_.queue->post([finish, r = response(status, std::move(body))] { finish(r); });
+  auto answer = [this, finish](int status, std::string body, bool on_channel = false) {
+    setup_.queue->post([finish, r = response(status, std::move(body), on_channel)] { finish(r); });
   };
   if (request.method == "OPTIONS" && request.origin == setup_.app_origin) {
     answer(204, "");
@@ -92,11 +138,21 @@ void Bridge::handle(IpcRequest request, std::function<void(IpcResponse)> finish)
     answer(405, json_string("IPC calls are POST requests to /__ipc/<command>"));
     return;
   }
-  auto respond = [answer](Reply reply) {
-    if (reply) {
-      answer(200, std::move(*reply));
+  auto channel = reply_channel(request.reply_channel);
+  if (!channel) {
+    answer(400, json_string(channel.error()));
+    return;
+  }
+  // The channel message is queued before the response, so the page has the value when the
+  // response tells it where to look.
+  auto respond = [this, answer, channel = *channel](Reply reply) {
+    int status = reply ? 200 : 400;
+    std::string body = reply ? std::move(*reply) : json_string(reply.error());
+    if (channel && body.size() >= kLargeReplyBytes) {
+      host_.channel_sink(*channel, std::move(body));
+      answer(status, "", true);
     } else {
-      answer(400, json_string(reply.error()));
+      answer(status, std::move(body));
     }
   };
   bool raw = request.content_type.starts_with("application/octet-stream");

@@ -19,12 +19,21 @@ namespace korvane::shell {
 
 inline constexpr std::string_view kIpcPrefix = "/__ipc/";
 
+// A call may name a channel of its own for its reply. WebKitGTK hands a scheme response to the
+// page in small reads (about 7 MB/s), while a script evaluation carries megabytes at once, so a
+// reply of at least `kLargeReplyBytes` travels on that channel and the response only says so.
+inline constexpr std::string_view kReplyChannelHeader = "X-Korvane-Reply-Channel";
+inline constexpr std::string_view kReplyHeader = "X-Korvane-Reply";
+inline constexpr std::string_view kReplyOnChannel = "channel";
+inline constexpr std::size_t kLargeReplyBytes = 256 * 1024;
+
 struct IpcRequest {
   std::string method;
   std::string path;  // "/__ipc/<command>", possibly percent-encoded
   std::string origin;
   std::string token;
   std::string content_type;
+  std::string reply_channel;  // the reply channel header, empty when the call named none
   std::vector<std::uint8_t> body;
 };
 
@@ -45,6 +54,11 @@ std::optional<std::string> refusal(const IpcRequest& request, std::string_view a
 
 // The command named by an IPC path, percent-decoded; none when the path is not an IPC path.
 std::optional<std::string> ipc_command(std::string_view path);
+
+// The script that hands one channel message to the page. The JSON travels as a string literal
+// for JSON.parse: a script engine scans a string literal far faster than it parses the same
+// megabytes as an array literal.
+std::string delivery_script(std::uint64_t channel, std::string_view json);
 
 using CommandHandler = std::function<bool(Invocation)>;
 
@@ -69,7 +83,7 @@ class Bridge {
   void handle(IpcRequest request, std::function<void(IpcResponse)> finish);
 
  private:
-  IpcResponse response(int status, std::string body) const;
+  IpcResponse response(int status, std::string body, bool on_channel) const;
 
   BridgeSetup setup_;
   Host host_;

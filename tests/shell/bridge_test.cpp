@@ -31,9 +31,22 @@ Reply emit_inline(Call& call) {
 
 boost::asio::awaitable<Reply> emit_async(Call& call) { co_return emit_inline(call); }
 
-constexpr std::array<CommandRow, 2> kRows = {{
+// Answers a JSON string of `size` characters in all, quotes included; fails with one when
+// `fail` is set.
+Reply sized_reply(Call& call) {
+  auto size = call.arg<std::uint64_t>("size");
+  if (!size) return std::unexpected(size.error());
+  auto fail = call.arg<bool>("fail");
+  if (!fail) return std::unexpected(fail.error());
+  std::string text(*size - 2, 'x');
+  if (*fail) return std::unexpected(text);
+  return json_string(text);
+}
+
+constexpr std::array<CommandRow, 3> kRows = {{
     {"emit_inline_messages", &emit_inline},
     {"emit_async_messages", &emit_async},
+    {"sized_reply", &sized_reply},
 }};
 
 // The bridge with a queue drained by the test thread, as the event loop drains it.
@@ -91,6 +104,7 @@ class BridgeTest : public testing::Test {
             .origin = std::string(kOrigin),
             .token = std::string(kToken),
             .content_type = "application/json",
+            .reply_channel = "",
             .body = {body.begin(), body.end()}};
   }
 
@@ -169,6 +183,66 @@ TEST_F(BridgeTest, RepliesCarryTheirTextAndStatus) {
   IpcRequest get = post("emit_inline_messages", "{}");
   get.method = "GET";
   EXPECT_EQ(call(std::move(get)).status, 405);
+}
+
+TEST_F(BridgeTest, LargeRepliesTravelOnTheCallsReplyChannel) {
+  const std::size_t large = kLargeReplyBytes, small = kLargeReplyBytes - 1;
+  struct Case {
+    std::size_t size;
+    bool fail;
+    std::string reply_channel;
+    bool on_channel;
+  } cases[] = {
+      {large, false, "42", true}, {large, true, "42", true}, {small, false, "42", false},
+      {small, true, "42", false}, {large, false, "", false},
+  };
+  for (const Case& c : cases) {
+    events_.clear();
+    IpcRequest request =
+        post("sized_reply", fmt::format(R"({{"size":{},"fail":{}}})", c.size, c.fail));
+    request.reply_channel = c.reply_channel;
+    IpcResponse r = call(std::move(request));
+    std::string label =
+        fmt::format("size {} fail {} channel '{}'", c.size, c.fail, c.reply_channel);
+    EXPECT_EQ(r.status, c.fail ? 400 : 200) << label;
+    std::string value = json_string(std::string(c.size - 2, 'x'));
+    if (c.on_channel) {
+      EXPECT_EQ(r.body, "") << label;
+      EXPECT_THAT(r.headers, testing::Contains(std::pair<std::string, std::string>(
+                                 std::string(kReplyHeader), std::string(kReplyOnChannel))))
+          << label;
+      EXPECT_THAT(events_, testing::ElementsAre("42:" + value, "reply")) << label;
+    } else {
+      EXPECT_EQ(r.body, value) << label;
+      EXPECT_TRUE(r.headers.empty()) << label;
+      EXPECT_THAT(events_, testing::ElementsAre("reply")) << label;
+    }
+  }
+  for (std::string header : {"x", "-1", "42 ", "18446744073709551616"}) {
+    IpcRequest request = post("sized_reply", R"({"size":2,"fail":false})");
+    request.reply_channel = header;
+    IpcResponse r = call(std::move(request));
+    EXPECT_EQ(r.status, 400) << header;
+    EXPECT_EQ(r.body, json_string(fmt::format(
+                          "IPC call refused: reply channel '{}' is not a channel id", header)));
+  }
+}
+
+TEST(DeliveryScript, CarriesTheJsonAsAStringLiteralForJsonParse) {
+  struct Case {
+    std::string json, literal;
+  } cases[] = {
+      {"[1,2]", "[1,2]"},
+      {R"({"path":"C:\\fw.elf"})", R"({"path":"C:\\\\fw.elf"})"},
+      {R"("it's")", R"("it\'s")"},
+      {"[1,\n2\r]", R"([1,\n2\r])"},
+      {"\"\xe2\x80\xa8\"", "\"\xe2\x80\xa8\""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(delivery_script(7, c.json),
+              "window.__KORVANE_INTERNALS__.deliver(7,JSON.parse('" + c.literal + "'))")
+        << c.json;
+  }
 }
 
 TEST(SenderOrigin, TheOriginHeaderElseTheReferersOrigin) {

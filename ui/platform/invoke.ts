@@ -34,25 +34,46 @@ async function send<T>(
   }
 }
 
+// The shell sends a large reply as a message on a channel the call names, and the response
+// then carries only a header that says so (see the bridge): the message is queued before the
+// response, but the value is awaited either way.
+const replyChannelHeader = 'X-Korvane-Reply-Channel';
+const replyHeader = 'X-Korvane-Reply';
+
 async function post<T>(
   internals: NativeInternals,
   command: string,
   body: string | Uint8Array | ArrayBuffer,
   contentType: string,
 ): Promise<T> {
+  const replyChannel = new Channel();
+  const delivered = new Promise<unknown>((resolve) => {
+    internals.listen(replyChannel.id, resolve);
+  });
   let response: Response;
   let text: string;
   try {
     response = await fetch(internals.ipcUrl + encodeURIComponent(command), {
       method: 'POST',
-      headers: { 'Content-Type': contentType, 'X-Korvane-Token': internals.token },
+      headers: {
+        'Content-Type': contentType,
+        'X-Korvane-Token': internals.token,
+        [replyChannelHeader]: String(replyChannel.id),
+      },
       body: body as BodyInit,
     });
     text = await response.text();
   } catch (failure) {
+    internals.unlisten(replyChannel.id);
     throw `Command ${command} could not reach the native core: ${String(failure)}`;
   }
-  const value = parseReply(text);
+  let value: unknown;
+  if (response.headers.get(replyHeader) === 'channel') {
+    value = await delivered;
+  } else {
+    value = parseReply(text);
+  }
+  internals.unlisten(replyChannel.id);
   if (response.ok) return value as T;
   throw typeof value === 'string' ? value : text;
 }

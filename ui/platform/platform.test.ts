@@ -51,7 +51,28 @@ describe('inside the desktop host', () => {
     const [url, init] = fetch.mock.calls[0] as unknown as [string, RequestInit];
     expect(url).toBe('korvane://localhost/__ipc/parse_dump_bytes');
     expect(init.body).toBe('{"bytes":[1,2],"salvage":false}');
-    expect(init.headers).toEqual({ 'Content-Type': 'application/json', 'X-Korvane-Token': 't0k' });
+    expect(init.headers).toEqual({
+      'Content-Type': 'application/json',
+      'X-Korvane-Token': 't0k',
+      'X-Korvane-Reply-Channel': expect.stringMatching(/^\d+$/),
+    });
+  });
+
+  it.each([
+    ['a value', 200, 'resolves'],
+    ['an error text', 400, 'rejects'],
+  ] as const)('takes %s sent on the reply channel', async (_name, status, outcome) => {
+    const value = status === 200 ? [7, 8, 9] : 'Serial capture exceeds 4 MiB';
+    vi.stubGlobal(
+      'fetch',
+      vi.fn(async (_url: string, init: RequestInit) => {
+        const id = Number((init.headers as Record<string, string>)['X-Korvane-Reply-Channel']);
+        listeners.get(id)?.(value);
+        return new Response('', { status, headers: { 'X-Korvane-Reply': 'channel' } });
+      }),
+    );
+    await expect(invoke('serial_capture'))[outcome].toEqual(value);
+    expect(listeners.size).toBe(0);
   });
 
   it.each([

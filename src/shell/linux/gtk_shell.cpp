@@ -93,6 +93,7 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
                  .origin = sender_origin(header(headers, "Origin"), header(headers, "Referer")),
                  .token = header(headers, "X-Korvane-Token"),
                  .content_type = header(headers, "Content-Type"),
+                 .reply_channel = header(headers, kReplyChannelHeader.data()),
                  .body = read_body(webkit_uri_scheme_request_get_http_body(request))};
   g_object_ref(request);
   shell.bridge->handle(std::move(ipc), [request](const IpcResponse& r) {
@@ -102,8 +103,7 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
 }
 
 void deliver(Shell& shell, std::uint64_t channel, const std::string& json) {
-  std::string js =
-      "window.__KORVANE_INTERNALS__.deliver(" + std::to_string(channel) + "," + json + ")";
+  std::string js = delivery_script(channel, json);
   webkit_web_view_evaluate_javascript(shell.view, js.data(), static_cast<gssize>(js.size()),
                                       nullptr, nullptr, nullptr, nullptr, nullptr);
 }

@@ -3,6 +3,7 @@ import { fileURLToPath } from 'node:url';
 
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
+import { buildProf } from '../../model/testing/buildProf';
 import { callFromPage, startApp, type AppSession } from './support/app';
 
 interface CorpusCase {
@@ -46,6 +47,31 @@ describe('commands from the page', () => {
       }
     },
   );
+
+  it("sends a large reply on the call's reply channel and a small one in the response", async () => {
+    const records = Array.from({ length: 6000 }, (_, i) => ({ fnAddress: 0x08000000 + i * 4 }));
+    const cases = [
+      { bytes: Array.from(buildProf({ version: 5, records })), onChannel: true },
+      {
+        bytes: Array.from(buildProf({ version: 5, records: records.slice(0, 3) })),
+        onChannel: false,
+      },
+    ];
+    for (const { bytes, onChannel } of cases) {
+      const body = JSON.stringify({ bytes, salvage: false });
+      const inResponse = await callFromPage(app.driver, 'parse_dump_bytes', body);
+      const reply = await callFromPage(app.driver, 'parse_dump_bytes', body, { replyChannel: 77 });
+      expect(reply.status).toBe(200);
+      if (onChannel) {
+        expect(reply).toMatchObject({ text: '', replyHeader: 'channel' });
+        expect(reply.delivered).toEqual(JSON.parse(inResponse.text));
+      } else {
+        expect(reply).toMatchObject({ text: inResponse.text, replyHeader: null });
+        // WebDriver hands back an unset value as null.
+        expect(reply.delivered).toBeNull();
+      }
+    }
+  });
 
   it.each<[string, string, { raw?: boolean; token?: string }, number, string]>([
     [

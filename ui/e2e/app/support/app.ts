@@ -68,6 +68,9 @@ export async function startApp(): Promise<AppSession> {
 export interface BridgeReply {
   status: number;
   text: string;
+  // With a reply channel: how the response says the reply travelled, and what the channel got.
+  replyHeader?: string | null;
+  delivered?: unknown;
 }
 
 // Posts one call to the bridge from the page, the way the front end's platform module does.
@@ -75,23 +78,32 @@ export async function callFromPage(
   driver: WebDriver,
   command: string,
   body: string | number[],
-  options: { raw?: boolean; token?: string } = {},
+  options: { raw?: boolean; token?: string; replyChannel?: number } = {},
 ): Promise<BridgeReply> {
   return driver.executeAsyncScript<BridgeReply>(
-    `const [command, body, raw, token, done] = arguments;
+    `const [command, body, raw, token, replyChannel, done] = arguments;
      const internals = window.__KORVANE_INTERNALS__;
+     let delivered;
+     if (replyChannel !== null) internals.listen(replyChannel, (m) => { delivered = m; });
      fetch(internals.ipcUrl + command, {
        method: 'POST',
        headers: {
          'Content-Type': raw ? 'application/octet-stream' : 'application/json',
          'X-Korvane-Token': token ?? internals.token,
+         ...(replyChannel === null ? {} : { 'X-Korvane-Reply-Channel': String(replyChannel) }),
        },
        body: raw ? new Uint8Array(body).buffer : body,
-     }).then(async (r) => done({ status: r.status, text: await r.text() }),
-             (e) => done({ status: -1, text: String(e) }));`,
+     }).then(async (r) => {
+         const reply = { status: r.status, text: await r.text() };
+         if (replyChannel === null) return done(reply);
+         internals.unlisten(replyChannel);
+         done({ ...reply, replyHeader: r.headers.get('X-Korvane-Reply'), delivered });
+       },
+       (e) => done({ status: -1, text: String(e) }));`,
     command,
     body,
     options.raw ?? false,
     options.token ?? null,
+    options.replyChannel ?? null,
   );
 }
