@@ -11,8 +11,7 @@ import { makeDump } from '../../shell/testing/snapshots';
 import { startApp, type AppSession } from './support/app';
 
 const screenshotDir =
-  process.env.KORVANE_SCREENSHOTS ??
-  fileURLToPath(new URL('../../../docs/screenshots', import.meta.url));
+  process.env.KORVANE_SCREENSHOTS ?? fileURLToPath(new URL('../screenshots', import.meta.url));
 
 const opened = encodeProfV5(makeDump({ records: 5, frequency: 168_000_000 }));
 const dropped = encodeProfV5(makeDump({ records: 7, frequency: 64_000_000 }));

@@ -12,8 +12,7 @@ import { serveDirectory } from './support/static-server';
 
 const dist = fileURLToPath(new URL('../../dist', import.meta.url));
 const screenshotDir =
-  process.env.KORVANE_SCREENSHOTS ??
-  fileURLToPath(new URL('../../../docs/screenshots', import.meta.url));
+  process.env.KORVANE_SCREENSHOTS ?? fileURLToPath(new URL('../screenshots', import.meta.url));
 
 interface DroppedFile {
   name: string;
