@@ -1,0 +1,193 @@
+import { existsSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+
+import type { Browser, Page, Route } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+
+import { launchChromium } from './support/chromium';
+import { serveDirectory } from './support/static-server';
+
+const dist = fileURLToPath(new URL('../../dist', import.meta.url));
+
+const stLink = {
+  name: '/dev/ttyACM0',
+  label: '/dev/ttyACM0 [ST-LINK] - STLink Virtual COM Port',
+  probeType: 'ST-LINK',
+  vid: 0x0483,
+  pid: 0x374b,
+  serialNumber: '0671FF',
+};
+const plainPort = { name: '/dev/ttyS0', label: '/dev/ttyS0' };
+const statusReply = 'Profiler Status:\r\nEnabled: YES\r\nFrequency: 48000000 Hz\r\n';
+
+// Stands in for the desktop shell inside Chromium: the page gets the shell's internals object
+// and its command posts are answered here. Commands a test holds wait until it releases them.
+async function installHost(page: Page, held: Map<string, Promise<unknown>>) {
+  await page.addInitScript(() => {
+    (window as unknown as Record<string, unknown>).__KORVANE_INTERNALS__ = {
+      ipcUrl: `${location.origin}/__ipc/`,
+      token: 'browser-test',
+      listen: () => {},
+      unlisten: () => {},
+    };
+  });
+  const answers: Record<string, unknown> = {
+    serial_list_ports: [plainPort, stLink],
+    serial_connect: null,
+    serial_disconnect: null,
+    tcp_connect: null,
+    tcp_disconnect: null,
+    tcp_target_command: Array.from(new TextEncoder().encode(statusReply)),
+  };
+  await page.route('**/__ipc/**', async (route: Route) => {
+    const command = decodeURIComponent(route.request().url().split('/__ipc/')[1] ?? '');
+    await held.get(command);
+    const known = command in answers;
+    await route.fulfill({
+      status: known ? 200 : 400,
+      contentType: 'application/json',
+      body: JSON.stringify(known ? answers[command] : `Command ${command} not found`),
+    });
+  });
+}
+
+describe('the Target menu in Chromium', () => {
+  let browser: Browser;
+  let site: { url: string; close: () => void };
+
+  beforeAll(async () => {
+    if (!existsSync(`${dist}/index.html`))
+      throw new Error('Build the front end first (npm run build).');
+    site = await serveDirectory(dist);
+    browser = await launchChromium();
+  });
+  afterAll(async () => {
+    await browser?.close();
+    site?.close();
+  });
+
+  async function open(held?: Map<string, Promise<unknown>>): Promise<Page> {
+    const page = await browser.newPage({ locale: 'en-US', viewport: { width: 1280, height: 800 } });
+    const errors: string[] = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    page.on('close', () => expect(errors).toEqual([]));
+    if (held) await installHost(page, held);
+    await page.goto(site.url);
+    await page.getByRole('navigation', { name: 'Analysis views' }).waitFor();
+    return page;
+  }
+
+  const trigger = (page: Page) => page.getByRole('button', { name: /^Target:/ });
+  const menu = (page: Page) => page.getByRole('group', { name: 'Target connection' });
+  const button = (page: Page, name: string) =>
+    menu(page).getByRole('button', { name, exact: true });
+
+  async function openMenu(page: Page) {
+    if ((await trigger(page).getAttribute('aria-expanded')) !== 'true') await trigger(page).click();
+    await menu(page).waitFor();
+  }
+
+  const status = (page: Page) => page.locator('.status-line__message');
+
+  it('without the desktop host offers no connection, and the demo transport loads the demo', async () => {
+    const page = await open();
+    expect(await trigger(page).textContent()).toMatch(/Target:\s*Disconnected/);
+    await openMenu(page);
+    await menu(page)
+      .getByText(
+        'Target connections require the desktop app. You can open captures or explore the demo here.',
+      )
+      .waitFor();
+    expect(await button(page, 'Connect COM').isDisabled()).toBe(true);
+    expect(await button(page, 'Refresh serial ports').isDisabled()).toBe(true);
+
+    await page.getByLabel('Transport').selectOption('TCP_SOCKET');
+    expect(await page.getByRole('textbox', { name: 'Target endpoint' }).inputValue()).toBe(
+      '127.0.0.1:4567',
+    );
+    expect(await button(page, 'Connect TCP').isDisabled()).toBe(true);
+
+    await page.getByLabel('Transport').selectOption('DEMO_RTOS');
+    await menu(page)
+      .getByText('Simulator only. Select Serial, RTT, or TCP to capture hardware.')
+      .waitFor();
+    expect(await trigger(page).textContent()).toMatch(/Target:\s*Demo/);
+    await expect
+      .poll(() => status(page).textContent())
+      .toBe('Loaded simulated Cortex-M4 demo session');
+    await page.close();
+  });
+
+  it('serial: picks the probe, names it, and locks the settings while connected', async () => {
+    const page = await open(new Map());
+    await openMenu(page);
+    const port = page.getByLabel('Serial port', { exact: true });
+    await expect.poll(() => port.inputValue()).toBe('/dev/ttyACM0');
+    const hint = menu(page).locator('.toolbar-hint', { hasText: 'Auto-detected' });
+    expect(await hint.textContent()).toBe('Auto-detected ST-LINK (0483:374B) · SN 0671FF');
+    expect(await hint.locator('strong').textContent()).toBe('ST-LINK');
+
+    await port.selectOption('');
+    expect(await button(page, 'Connect COM').isDisabled()).toBe(true);
+    await port.selectOption('/dev/ttyS0');
+    expect(await hint.count()).toBe(0);
+    await page.getByLabel('Baud rate · 8N1').selectOption('921600');
+
+    await button(page, 'Connect COM').click();
+    await expect
+      .poll(() => status(page).textContent())
+      .toBe('Connected to target on /dev/ttyS0 (921600 8N1). Ready to capture.');
+    expect(await trigger(page).textContent()).toMatch(/Target:\s*\/dev\/ttyS0/);
+    await openMenu(page);
+    for (const label of ['Transport', 'Baud rate · 8N1']) {
+      expect(await page.getByLabel(label).isDisabled()).toBe(true);
+    }
+    expect(await port.isDisabled()).toBe(true);
+    expect(await button(page, 'Refresh serial ports').isDisabled()).toBe(true);
+    for (const name of ['Disconnect', 'Query Status', 'Reset Hardware Counters…']) {
+      expect(await button(page, name).isEnabled()).toBe(true);
+    }
+    await page.close();
+  });
+
+  it('TCP: a blank endpoint cannot connect; busy and live capture disable the commands', async () => {
+    let release = () => {};
+    const held = new Map<string, Promise<unknown>>([
+      ['tcp_target_command', new Promise<void>((resolve) => (release = resolve))],
+      ['tcp_capture', new Promise(() => {})],
+    ]);
+    const page = await open(held);
+    await openMenu(page);
+    await page.getByLabel('Transport').selectOption('TCP_SOCKET');
+    const endpoint = page.getByRole('textbox', { name: 'Target endpoint' });
+    await endpoint.fill('   ');
+    expect(await button(page, 'Connect TCP').isDisabled()).toBe(true);
+    await page.getByLabel('Transport').selectOption('SEGGER_RTT');
+    expect(await endpoint.inputValue()).toBe('127.0.0.1:19021');
+    await menu(page).getByText('RTT TCP server (host:port)').waitFor();
+
+    await button(page, 'Connect RTT').click();
+    await expect
+      .poll(() => status(page).textContent())
+      .toBe('Connected to SEGGER RTT / OpenOCD target on 127.0.0.1:19021. Ready to capture.');
+    expect(await trigger(page).textContent()).toMatch(/Target:\s*127\.0\.0\.1:19021/);
+
+    await openMenu(page);
+    await button(page, 'Query Status').click();
+    await openMenu(page);
+    for (const name of ['Disconnect', 'Query Status', 'Reset Hardware Counters…']) {
+      expect(await button(page, name).isDisabled()).toBe(true);
+    }
+    expect(await page.locator('.status-pill').textContent()).toBe('BUSY');
+    release();
+    await expect.poll(() => status(page).textContent()).toMatch(/^Target status: Enabled YES/);
+
+    await page.getByRole('button', { name: 'Live Capture' }).click();
+    await openMenu(page);
+    expect(await page.getByLabel('Transport').isDisabled()).toBe(true);
+    expect(await button(page, 'Query Status').isDisabled()).toBe(true);
+    expect(await button(page, 'Reset Hardware Counters…').isDisabled()).toBe(true);
+    expect(await button(page, 'Disconnect').isEnabled()).toBe(true);
+    await page.close();
+  });
+});
