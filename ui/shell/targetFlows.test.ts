@@ -241,6 +241,23 @@ describe('a single capture', () => {
     },
   );
 
+  it('handles a lost link even when the capture was overtaken, since the link is gone either way', async () => {
+    const failure = deferred<never>();
+    host.scripts.set('tcp_capture', () => failure.promise);
+    const { root, ui } = await connectedRoot();
+    const kept = makeDump();
+    root.updateSession((s) => keepCurrentRun(setCurrentSnapshot(s, kept, 'HARDWARE')));
+    const capture = captureSnapshot(root);
+    await settle();
+    historyHandlers(root, () => true).onSelect(1, false);
+    failure.reject('TCP target closed connection during capture');
+    await capture;
+    expect(ui.error?.title).toBe('Target disconnected');
+    expect(host.commandsCalled().at(-1)).toBe('tcp_disconnect');
+    expect(root.link.isSerialConnected).toBe(false);
+    expect(root.session.currentDump).toBe(kept);
+  });
+
   it('adds a failed cleanup to the link-loss text', async () => {
     host.scripts.set('serial_capture', () => {
       throw 'Serial capture read failed: Input/output error';
@@ -383,5 +400,13 @@ describe('pinning a baseline', () => {
     expect(root.session.baselineDump).toBe(dump);
     expect(root.session.currentDump).toBe(dump);
     expect(ui.status).toBe('Pinned current snapshot (session 0xC0FFEE) as differential baseline.');
+  });
+
+  it('pins the demo snapshot without leaving the demo', () => {
+    const { root } = recordingRoot();
+    changeTransport(root, 'DEMO_RTOS');
+    const demo = root.session.currentDump;
+    pinBaseline(root);
+    expect(root.session).toMatchObject({ source: 'DEMO', currentDump: demo, baselineDump: demo });
   });
 });
