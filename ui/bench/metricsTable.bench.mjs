@@ -24,9 +24,9 @@ const vite = await createServer({
   server: { middlewareMode: true, hmr: false, ws: false },
   appType: 'custom',
 });
-const { serveViewsHarness } = await vite.ssrLoadModule('/e2e/browser/support/viewsHarness.ts');
+const { serveHarnessPage } = await vite.ssrLoadModule('/e2e/browser/support/harnessPage.ts');
 const { launchChromium } = await vite.ssrLoadModule('/e2e/browser/support/chromium.ts');
-const site = await serveViewsHarness();
+const site = await serveHarnessPage('views/testing/harness.html');
 const browser = await launchChromium();
 
 async function freshPage() {

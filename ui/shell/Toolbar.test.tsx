@@ -1,42 +1,12 @@
 import { fireEvent, render, screen, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 
+import { idleToolbarProps } from './testing/idleToolbarProps';
 import { Toolbar } from './Toolbar';
 import type { ToolbarProps } from './toolbarProps';
 
-const baseProps: ToolbarProps = {
-  transport: 'UART_SERIAL',
-  tcpEndpoint: '127.0.0.1:4567',
-  onTcpEndpointChange: () => {},
-  isLive: false,
-  isDemo: false,
-  salvageMode: false,
-  onToggleSalvage: () => {},
-  onImportDumpFile: () => {},
-  symbolCount: 0,
-  statusMessage: 'Ready',
-  isSerialConnected: false,
-  serialPorts: [],
-  serialPortName: '',
-  onSerialPortChange: () => {},
-  onRefreshSerialPorts: () => {},
-  isSerialBusy: false,
-  isImportBusy: false,
-  displayUnit: 'cycles',
-  onDisplayUnitChange: () => {},
-  captureProgress: null,
-  baudRate: 115200,
-  onBaudRateChange: () => {},
-  watchedFiles: new Map(),
-  onStopFileWatch: () => {},
-  theme: 'dark',
-  onToggleTheme: () => {},
-  openTargetRequest: 0,
-  nativeEnvironment: true,
-};
-
 function renderToolbar(change: Partial<ToolbarProps> = {}) {
-  const props = { ...baseProps, ...change };
+  const props = { ...idleToolbarProps, ...change };
   const view = render(<Toolbar {...props} />);
   return {
     ...view,

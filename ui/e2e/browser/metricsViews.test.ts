@@ -8,7 +8,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import type { TableOptions } from '../../views/testing/harnessTypes';
 import { launchChromium } from './support/chromium';
-import { serveViewsHarness } from './support/viewsHarness';
+import { serveHarnessPage } from './support/harnessPage';
 
 const screenshotDir =
   process.env.KORVANE_SCREENSHOTS ?? fileURLToPath(new URL('../screenshots', import.meta.url));
@@ -18,7 +18,7 @@ describe('metrics table in Chromium', () => {
   let site: { url: string; close: () => void };
 
   beforeAll(async () => {
-    site = await serveViewsHarness();
+    site = await serveHarnessPage('views/testing/harness.html');
     browser = await launchChromium();
     mkdirSync(screenshotDir, { recursive: true });
   });

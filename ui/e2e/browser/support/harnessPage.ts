@@ -10,10 +10,10 @@ import { serveDirectory } from './static-server';
 
 const ui = fileURLToPath(new URL('../../..', import.meta.url));
 
-// Builds the views harness page as production code and serves it on loopback; the page exposes
-// `window.viewsHarness`.
-export async function serveViewsHarness(): Promise<{ url: string; close: () => void }> {
-  const outDir = mkdtempSync(join(tmpdir(), 'korvane-views-'));
+// Builds a test harness page (its path inside ui/) as production code and serves it on
+// loopback; the page exposes its harness object on `window`.
+export async function serveHarnessPage(page: string): Promise<{ url: string; close: () => void }> {
+  const outDir = mkdtempSync(join(tmpdir(), 'korvane-harness-'));
   // Production React and JSX, also when a Vite development server in this process has set the
   // environment to development.
   const environment = process.env.NODE_ENV;
@@ -27,7 +27,7 @@ export async function serveViewsHarness(): Promise<{ url: string; close: () => v
       build: {
         outDir,
         emptyOutDir: true,
-        rolldownOptions: { input: join(ui, 'views/testing/harness.html') },
+        rolldownOptions: { input: join(ui, page) },
       },
     });
   } finally {
@@ -35,7 +35,7 @@ export async function serveViewsHarness(): Promise<{ url: string; close: () => v
   }
   const site = await serveDirectory(outDir);
   return {
-    url: `${site.url}views/testing/harness.html`,
+    url: `${site.url}${page}`,
     close: () => {
       site.close();
       rmSync(outDir, { recursive: true, force: true });
