@@ -24,6 +24,7 @@ boost::asio::awaitable<Reply> emit(Call& call) {
 constexpr std::array<CommandRow, 1> kRows = {{{"emit_progress_messages", &emit}}};
 
 // Three calls at once, each with its own channel, as the front end's platform module makes them.
+// The ids stay far above the front end's own, which the page's app allocates from 1 for its calls.
 constexpr const char* kPageScript = R"js(
 const internals = window.__KORVANE_INTERNALS__;
 const one = async (id, count) => {
@@ -36,9 +37,9 @@ const one = async (id, count) => {
   });
   const reply = JSON.parse(await r.text());
   const inOrder = got.length === count && got.every((n, i) => n === i);
-  return { id, reply, received: got.length, inOrder };
+  return { id: id - 1e9, reply, received: got.length, inOrder };
 };
-return await Promise.all([one(1, 5000), one(2, 3000), one(3, 1)]);
+return await Promise.all([one(1e9 + 1, 5000), one(1e9 + 2, 3000), one(1e9 + 3, 1)]);
 )js";
 
 }  // namespace
