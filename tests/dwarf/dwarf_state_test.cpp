@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -54,7 +55,13 @@ TEST(DwarfState, AnEvictedImageStaysAliveForTheWorkerThatHoldsIt) {
   // What the resolution command holds once its lookup is done.
   ElfImage image = (*app.states.get<DwarfState>().cache().lock())->lookup(handle);
   for (int i = 0; i < 4; ++i) handle_of(app.load("host_x86_64.elf"));
-  EXPECT_EQ(image.use_count(), 1);  // the cache let go; the worker's reference keeps the bytes
+  // The cache let go; the worker's reference keeps the bytes. The earlier resolution's job may
+  // still be releasing its own reference on a pool thread after its reply was sent.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (image.use_count() > 1 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(image.use_count(), 1);
 
   std::vector<std::uint64_t> addresses = {0x0800001b};
   auto resolved = resolve_addresses(*image, addresses, true);
