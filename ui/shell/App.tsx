@@ -10,6 +10,9 @@ import {
   defaultAtRiskPercent,
   type BudgetOverrideMap,
 } from '../views/budgets';
+import { buildBadge } from '../symbols/buildBadge';
+import { importSymbolsFile } from '../symbols/importSymbols';
+import type { LoadedElfInfo, SymbolMap } from '../symbols/types';
 import { CaptureKpiRibbon } from '../views/CaptureKpiRibbon';
 import { MetricsTable } from '../views/MetricsTable';
 import type { CaptureProgress } from '../target/captureProgress';
@@ -39,6 +42,7 @@ import { Toolbar } from './Toolbar';
 import { toggleSalvage } from './toolbarActions';
 import { startWatchPolling, stopWatching } from './watchActions';
 import { WelcomeCard } from './WelcomeCard';
+import { exposeWorkbenchToAutomation } from './workbenchAutomation';
 import { WorkbenchRoot, type WatchedFiles } from './workbenchRoot';
 
 export const readyStatus = 'Ready · Connect target or load capture to begin';
@@ -74,6 +78,8 @@ export default function App() {
   const [statusMessage, setStatusMessage] = useState(readyStatus);
   const [openTargetRequest, setOpenTargetRequest] = useState(0);
   const [isDraggingFiles, setIsDraggingFiles] = useState(false);
+  const [, setLoadedSymbols] = useState<SymbolMap | null>(null);
+  const [loadedElf, setLoadedElf] = useState<LoadedElfInfo | null>(null);
 
   const [root] = useState(
     () =>
@@ -98,6 +104,10 @@ export default function App() {
         setIsSerialConnected,
         setCaptureProgress,
         setOpenTargetRequest,
+        setLoadedSymbols: (symbols, elf) => {
+          setLoadedSymbols(symbols);
+          setLoadedElf(elf);
+        },
       }),
   );
   const snapshotChooser = useRef<HTMLInputElement>(null);
@@ -112,6 +122,7 @@ export default function App() {
   // Start-up, in this order: the theme, the watched-file poll, the silent port listing.
   useEffect(() => applyTheme(theme), [theme]);
   useEffect(() => (hasNativeHost() ? startWatchPolling(root) : undefined), [root]);
+  useEffect(() => exposeWorkbenchToAutomation(root), [root]);
   useEffect(() => {
     if (transport === 'UART_SERIAL' && hasNativeHost()) void refreshSerialPorts(root, false);
   }, [root, transport]);
@@ -152,6 +163,12 @@ export default function App() {
     void root.guard.runImport('Importing snapshot.', () => importSnapshotFile(root, file));
   const importTimelineFile = (file: File) =>
     void root.guard.runImport('Importing timeline.', () => importStreamFile(root, file));
+  const badge = buildBadge(
+    current,
+    current ? root.bookkeeping.snapshotSymbolInfo.get(current) : undefined,
+    loadedElf,
+    isDemo,
+  );
 
   const welcome = !budgeted && welcomeViews.has(activeView) && (
     <WelcomeCard
@@ -235,9 +252,11 @@ export default function App() {
         onToggleSalvage={() => setSalvageMode(toggleSalvage(root))}
         onImportDumpFile={importDumpFile}
         onImportStreamFile={importTimelineFile}
-        symbolCount={
-          (current && root.bookkeeping.snapshotSymbolInfo.get(current)?.symbolCount) ?? 0
+        onImportSymbolsFile={(file) =>
+          void root.guard.runImport('Importing symbols.', () => importSymbolsFile(root, file))
         }
+        symbolCount={badge.symbolCount}
+        elfVerification={badge.elfVerification}
         statusMessage={statusMessage}
         isSerialConnected={isSerialConnected}
         serialPorts={serialPorts}

@@ -24,6 +24,7 @@ function switchWorkspace(root: WorkbenchRoot, to: WorkspaceSwitch): void {
   stopWatching(root, 'elf');
   root.symbolGeneration.advance();
   root.captureGeneration.advance();
+  root.setLoadedSymbols(null, null);
   root.ui.setIsLive(false);
   root.demoTick = 0;
   root.ui.setTransport(to.transport);

@@ -1,3 +1,4 @@
+import { importSymbolsFile } from '../symbols/importSymbols';
 import { importSnapshotFile } from './snapshotImport';
 import { dropRouteFor, type DropImportKind } from './dropRouting';
 import { importStreamFile } from './streamImport';
@@ -10,6 +11,7 @@ export type DropImports = Partial<Record<DropImportKind, (file: File) => Promise
 export function workbenchDropImports(root: WorkbenchRoot): DropImports {
   return {
     snapshot: (file) => importSnapshotFile(root, file),
+    symbols: (file) => importSymbolsFile(root, file),
     stream: (file) => importStreamFile(root, file),
   };
 }

@@ -1,4 +1,5 @@
 import { releaseWatchFile, type WatchedFile, type WatchKind } from '../watch/watchCommands';
+import { importSymbolsFile } from '../symbols/importSymbols';
 import { importSnapshotFile } from './snapshotImport';
 import type { WorkbenchRoot } from './workbenchRoot';
 
@@ -28,8 +29,9 @@ export async function reloadWatchedFile(
   isCurrent: () => boolean,
 ): Promise<boolean> {
   const copy = new File([bytes.slice()], file.name);
-  if (kind === 'snapshot') return importSnapshotFile(root, copy, isCurrent);
-  throw new Error('Reloading firmware images needs the symbol import');
+  return kind === 'snapshot'
+    ? importSnapshotFile(root, copy, isCurrent)
+    : importSymbolsFile(root, copy, isCurrent);
 }
 
 // Polls the watched files every second while the root is mounted; the returned clean-up stops

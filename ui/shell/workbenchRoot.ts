@@ -1,6 +1,8 @@
 import { parseDump, type DumpParseResult, type DumpRecord } from '../model';
 import type { CaptureProgress } from '../target/captureProgress';
 import { defaultBaudRate, defaultTcpEndpoint } from '../target/linkDefaults';
+import { symbolizeIngestedSnapshot } from '../symbols/ingestSymbols';
+import type { LoadedElfInfo, SymbolMap } from '../symbols/types';
 import type { SerialPortEntry } from '../target/serialPorts';
 import type { TransportKind } from '../target/transportKind';
 import { FileWatchPoller } from '../watch/fileWatchPoller';
@@ -8,7 +10,7 @@ import { readWatchFile, type WatchedFile, type WatchKind } from '../watch/watchC
 import type { BudgetOverrideMap } from '../views/budgets';
 import type { ActiveView } from './AnalysisTabs';
 import { Generation } from './generation';
-import { ingestDumpBytes, type NamedSnapshot } from './ingest';
+import { ingestDumpBytes } from './ingest';
 import { createOperationGuard, type OperationError, type OperationGuard } from './operationGuard';
 import { newSession, type SessionState } from './session';
 import { SnapshotBookkeeping } from './snapshotBookkeeping';
@@ -38,6 +40,7 @@ export interface WorkbenchSetters {
   setIsSerialConnected(connected: boolean): void;
   setCaptureProgress(progress: CaptureProgress | null): void;
   setOpenTargetRequest(update: (request: number) => number): void;
+  setLoadedSymbols(symbols: SymbolMap | null, elf: LoadedElfInfo | null): void;
 }
 
 // The link settings as last set, for flows that read them between waits.
@@ -76,6 +79,8 @@ export class WorkbenchRoot {
   };
   readonly ui: WorkbenchSetters;
   private currentSession = newSession();
+  private symbols: SymbolMap | null = null;
+  private elf: LoadedElfInfo | null = null;
 
   constructor(setters: WorkbenchSetters) {
     // Every flow changes the link settings through these setters, so `link` stays in step with
@@ -115,6 +120,21 @@ export class WorkbenchRoot {
     this.ui.setSession(next);
   }
 
+  // The symbols in use and the firmware image they came from (null for text symbols).
+  get loadedSymbols(): SymbolMap | null {
+    return this.symbols;
+  }
+
+  get loadedElf(): LoadedElfInfo | null {
+    return this.elf;
+  }
+
+  setLoadedSymbols(symbols: SymbolMap | null, elf: LoadedElfInfo | null): void {
+    this.symbols = symbols;
+    this.elf = elf;
+    this.ui.setLoadedSymbols(symbols, elf);
+  }
+
   watchCounter(kind: WatchKind): Generation {
     const counter = this.watchGeneration.get(kind);
     if (!counter) throw new Error(`Unknown watch kind ${kind}`);
@@ -126,13 +146,7 @@ export class WorkbenchRoot {
       salvage: this.salvageMode,
       bookkeeping: this.bookkeeping,
       decode: parseDump,
-      nameSnapshot: () => this.nameSnapshot(),
+      nameSnapshot: (dump) => symbolizeIngestedSnapshot(this, dump),
     });
-  }
-
-  // Names a decoded snapshot from the loaded (or cached) symbols. No symbol source can be
-  // loaded yet, so snapshots stay unnamed.
-  private async nameSnapshot(): Promise<NamedSnapshot | null> {
-    return null;
   }
 }

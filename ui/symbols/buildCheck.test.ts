@@ -2,6 +2,7 @@
 import { describe, expect, it, vi } from 'vitest';
 
 import { snapshotOf } from '../views/testing/records';
+import { buildBadge } from './buildBadge';
 import { elfFileChecksum, sha256Hex, verifyElfBuild } from './buildCheck';
 import { elfFixture } from './testing/fixtures';
 import type { LoadedElfInfo } from './types';
@@ -95,5 +96,24 @@ describe('SHA-256', () => {
     vi.stubGlobal('crypto', undefined);
     await expect(sha256Hex(new Uint8Array(1))).resolves.toBeNull();
     vi.unstubAllGlobals();
+  });
+});
+
+describe('the build badge', () => {
+  const snapshot = capture(0xabc);
+  it.each([
+    ['named by an ELF', { elf, symbolCount: 7 }, null, 7, 'mismatch'],
+    [
+      'named by text symbols while an ELF is loaded',
+      { elf: null, symbolCount: 3 },
+      elf,
+      3,
+      'unavailable',
+    ],
+    ['kept unnamed by a mismatched loaded ELF', undefined, elf, 0, 'mismatch'],
+    ['unnamed with nothing loaded', undefined, null, 0, 'unavailable'],
+  ])('for a snapshot %s', (_name, info, loaded, symbolCount, state) => {
+    const badge = buildBadge(snapshot, info, loaded, false);
+    expect([badge.symbolCount, badge.elfVerification.state]).toEqual([symbolCount, state]);
   });
 });

@@ -33,7 +33,11 @@ export function installFakeNativeHost() {
     'fetch',
     vi.fn(async (url: string, init: RequestInit) => {
       const command = decodeURIComponent(url.slice(internals.ipcUrl.length));
-      const args = JSON.parse(String(init.body)) as Record<string, unknown>;
+      // A raw request body (an ELF image) arrives as `body`.
+      const args =
+        typeof init.body === 'string'
+          ? (JSON.parse(init.body) as Record<string, unknown>)
+          : { body: new Uint8Array(init.body as ArrayBuffer) };
       const automatic = answers.get(command);
       if (automatic) return respond(automatic(args));
       return new Promise<Response>((resolve) => {

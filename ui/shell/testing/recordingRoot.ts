@@ -44,6 +44,7 @@ export function recordingRoot() {
     setIsSerialConnected: () => {},
     setCaptureProgress: (progress) => ui.progress.push(progress),
     setOpenTargetRequest: (update) => (ui.openTargetRequest = update(ui.openTargetRequest)),
+    setLoadedSymbols: () => {},
   });
   return { root, ui };
 }

@@ -1,10 +1,11 @@
 /// <reference types="node" />
 import { readFileSync } from 'node:fs';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
 
 import type { SymbolMap } from '../types';
 
-const elfFixtures = fileURLToPath(new URL('../../../tests/fixtures/elf/', import.meta.url));
+// Module paths are file paths under Vitest in either environment; URLs are not under jsdom.
+const elfFixtures = join(__dirname, '../../../tests/fixtures/elf/');
 
 // A file of tests/fixtures/elf (ELF images and the symbol texts made from them).
 export function elfFixture(name: string): Uint8Array {

@@ -1,0 +1,126 @@
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+
+import { By, until } from 'selenium-webdriver';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+
+import { crc32 } from '../../model/crc32';
+import { buildProfBlock } from '../../model/testing/buildProf';
+import { startApp, type AppSession } from './support/app';
+
+const screenshotDir =
+  process.env.KORVANE_SCREENSHOTS ?? fileURLToPath(new URL('../screenshots', import.meta.url));
+const firmware = readFileSync(
+  fileURLToPath(new URL('../../../tests/fixtures/elf/thumb_firmware.elf', import.meta.url)),
+);
+
+// A capture of the fixture firmware's build: reset_entry calls outer_task, and hw_write is
+// called from the code that outer_task inlines twice (return address 0x0800001b).
+const snapshot = buildProfBlock({
+  version: 5,
+  frequency: 64_000_000,
+  metadata: { elfChecksum: crc32(firmware) },
+  records: [
+    {
+      fnAddress: 0x08000045,
+      callerSite: 0,
+      callCount: 1,
+      totalCycles: 900n,
+      minCycles: 900,
+      maxCycles: 900,
+    },
+    {
+      fnAddress: 0x0800000d,
+      callerSite: 0x0800004d,
+      callCount: 4,
+      totalCycles: 480n,
+      minCycles: 110,
+      maxCycles: 130,
+    },
+    {
+      fnAddress: 0x08000001,
+      callerSite: 0x0800001b,
+      callCount: 4,
+      totalCycles: 96n,
+      minCycles: 20,
+      maxCycles: 28,
+    },
+  ],
+});
+
+let app: AppSession;
+beforeAll(async () => {
+  app = await startApp();
+});
+afterAll(async () => app?.close());
+
+// Hands a file to one of the page's file choosers, as the file dialog would.
+async function choose(accept: string, name: string, bytes: Uint8Array) {
+  await app.driver.executeScript(
+    `const [accept, name, bytes] = arguments;
+     const input = document.querySelector('input[type=file][accept="' + accept + '"]');
+     const files = new DataTransfer();
+     files.items.add(new File([new Uint8Array(bytes)], name));
+     input.files = files.files;
+     input.dispatchEvent(new Event('change', { bubbles: true }));`,
+    accept,
+    name,
+    Array.from(bytes),
+  );
+}
+
+// The text of every element that matches, as the page holds it.
+const texts = (selector: string) =>
+  app.driver.executeScript<string[]>(
+    'return [...document.querySelectorAll(arguments[0])].map((e) => e.textContent);',
+    selector,
+  );
+
+async function statusReads(text: string) {
+  const status = await app.driver.findElement(By.css('.status-line__message'));
+  await app.driver.wait(until.elementTextIs(status, text), 15_000);
+}
+
+describe('symbols from the firmware ELF in the desktop app', () => {
+  it('names the functions, checks the build and resolves a caller site to its inlined frames', async () => {
+    await choose('.bin,.dump', 'capture.bin', snapshot);
+    await statusReads(`Loaded capture.bin (${snapshot.length} bytes, PROF-BIN v5, 3 records)`);
+    await choose('.elf,.map,.sym,.txt,.json', 'thumb_firmware.elf', firmware);
+    await statusReads(
+      'Loaded 7 symbols from thumb_firmware.elf (DWARF source lines active) for the current run only. Build checksum matches.',
+    );
+    mkdirSync(screenshotDir, { recursive: true });
+    writeFileSync(
+      `${screenshotDir}/symbols-elf-import.png`,
+      Buffer.from(await app.driver.takeScreenshot(), 'base64'),
+    );
+
+    expect((await texts('.metrics-name')).sort()).toEqual([
+      'hw_write',
+      'outer_task',
+      'reset_entry',
+    ]);
+    expect((await texts('.metrics-caller')).sort()).toEqual([
+      '<root>',
+      'outer_task+0xe',
+      'reset_entry+0x8',
+    ]);
+    expect(await texts('.status-line .badge')).toEqual(
+      expect.arrayContaining(['7 symbols', 'ELF Verified Match']),
+    );
+
+    const hwWrite = await app.driver.executeScript<Record<string, unknown>>(
+      `return window.__KORVANE_WORKBENCH__.session.currentDump.records
+         .find((r) => r.functionName === 'hw_write');`,
+    );
+    expect(hwWrite).toMatchObject({
+      sourceLocation: expect.stringMatching(/^\/fixtures\/src\/firmware\.c:\d+$/),
+      callerSourceLocation: '/fixtures/src/firmware.c:7',
+      callerInlineFrames: [
+        { function: 'leaf_step', file: '/fixtures/src/firmware.c', line: 7, column: 3 },
+        { function: 'middle_step', file: '/fixtures/src/firmware.c', line: 12, column: 3 },
+        { function: 'outer_task', file: '/fixtures/src/firmware.c', line: 17, column: 3 },
+      ],
+    });
+  });
+});
