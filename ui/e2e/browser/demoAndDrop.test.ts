@@ -131,11 +131,10 @@ describe('the demo and dropped files in Chromium', () => {
       { name: 'notes.docx', bytes: [1] },
     ]);
     expect(await snapshotLine(page).textContent()).toContain('Snapshot: motor.bin');
+    // The ELF holds no symbols: its import fails and reports itself, so the drop stops there.
     const alert = page.getByRole('alert');
-    expect(await alert.textContent()).toContain('File not imported');
-    expect(await alert.textContent()).toContain(
-      'fw.elf: Symbol files cannot be imported in this build.',
-    );
+    expect(await alert.textContent()).toContain('Symbols not loaded');
+    expect(await alert.textContent()).toContain('No function symbols were found in fw.elf.');
 
     await dropFiles(page, [
       { name: 'second.DUMP', bytes: snapshot },
