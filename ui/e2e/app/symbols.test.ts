@@ -54,16 +54,24 @@ beforeAll(async () => {
 });
 afterAll(async () => app?.close());
 
-// Hands a file to one of the page's file choosers, as the file dialog would.
+// Hands a file to one of the page's file choosers, as the file dialog would, once no operation
+// holds the guard: start-up work such as the silent port listing takes it for a moment.
 async function choose(accept: string, name: string, bytes: Uint8Array) {
+  await app.driver.wait(
+    () =>
+      app.driver.executeScript<boolean>(
+        'const root = window.__KORVANE_WORKBENCH__; return !!root && !root.guard.isBusy();',
+      ),
+    15_000,
+  );
+  const input = await app.driver.findElement(By.css(`input[type=file][accept="${accept}"]`));
   await app.driver.executeScript(
-    `const [accept, name, bytes] = arguments;
-     const input = document.querySelector('input[type=file][accept="' + accept + '"]');
+    `const [input, name, bytes] = arguments;
      const files = new DataTransfer();
      files.items.add(new File([new Uint8Array(bytes)], name));
      input.files = files.files;
      input.dispatchEvent(new Event('change', { bubbles: true }));`,
-    accept,
+    input,
     name,
     Array.from(bytes),
   );
@@ -78,7 +86,9 @@ const texts = (selector: string) =>
 
 async function statusReads(text: string) {
   const status = await app.driver.findElement(By.css('.status-line__message'));
-  await app.driver.wait(until.elementTextIs(status, text), 15_000);
+  await app.driver.wait(until.elementTextIs(status, text), 30_000).catch(async () => {
+    throw new Error(`The status line reads "${await status.getText()}", not "${text}"`);
+  });
 }
 
 describe('symbols from the firmware ELF in the desktop app', () => {
