@@ -122,7 +122,8 @@ describe('help popovers in Chromium', () => {
     const box = boxes[index] as { left: number; bottom: number };
     expect(box.left).toBeGreaterThan(400 - 300 - 8);
     const trigger = triggers.nth(index);
-    await trigger.scrollIntoViewIfNeeded();
+    // Room below the button for the popover, whatever the height of the bars above it.
+    await trigger.evaluate((el) => el.scrollIntoView({ block: 'center' }));
     const shown = await trigger.evaluate((el) => {
       const { left, bottom } = el.getBoundingClientRect();
       return { left, bottom };
