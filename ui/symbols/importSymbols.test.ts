@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
 import type { DumpParseResult, SourceFrame } from '../model';
 import { setCurrentSnapshot } from '../shell/session';
+import { reloadWatchedFile } from '../shell/watchActions';
 import { installFakeNativeHost } from '../shell/testing/fakeNativeHost';
 import { recordingRoot, settle } from '../shell/testing/recordingRoot';
 import { metricRecord, snapshotOf } from '../views/testing/records';
@@ -345,5 +346,27 @@ describe('symbols for ingested snapshots', () => {
     const result = await root.ingestDumpBytes(new Uint8Array(8));
     expect(result).toEqual(decoded);
     expect(root.loadedSymbols).toBeNull();
+  });
+});
+
+describe('the ELF watch', () => {
+  const watched = { id: 4, name: 'thumb_firmware.elf', path: '/fw/thumb_firmware.elf' };
+
+  it('ends when the user imports symbols, and its reloads name the snapshot strictly', async () => {
+    withHost();
+    host.answers.set('release_watch_file', () => ({ ok: null }));
+    const { root, ui } = rootShowing(capture(firmwareCrc));
+    await expect(reloadWatchedFile(root, 'elf', watched, firmwareBytes, () => true)).resolves.toBe(
+      true,
+    );
+    expect(root.session.currentDump?.records[1]?.functionName).toBe('hw_write');
+    await expect(
+      reloadWatchedFile(root, 'elf', watched, firmwareBytes.subarray(0, 100), () => true),
+    ).rejects.toThrow(elfIncompleteText);
+
+    root.poller.set('elf', watched);
+    ui.watchedFiles = new Map([['elf', watched]]);
+    await importSymbolsFile(root, textFile('fw.map', '08000000 T from_map'));
+    expect(ui.watchedFiles.has('elf')).toBe(false);
   });
 });

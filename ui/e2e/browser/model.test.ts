@@ -1,6 +1,9 @@
 // The model's locale- and platform-dependent parts in Chromium: grouping follows the page's
 // locale, and the "ascii" text decoder is windows-1252, which maps bytes 0x80-0x9F to
 // typographic characters where Node yields C1 control characters.
+import { readFileSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+
 import type { Browser, Page } from 'playwright-core';
 import { createServer, type ViteDevServer } from 'vite';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
@@ -64,6 +67,23 @@ describe('the model in Chromium', () => {
        return parseDumpFallback(buildProf({ metadata: { gitCommit } })).header.extMetadata.gitCommit;`,
     );
     expect(gitCommit).toBe('€“”ŸéA');
+  });
+
+  it('reads ELF symbol names byte for byte as windows-1252', async () => {
+    // hw_write renamed in the fixture's string tables: its first two bytes become 0x80 0x93.
+    const elf = readFileSync(
+      fileURLToPath(new URL('../../../tests/fixtures/elf/thumb_firmware.elf', import.meta.url)),
+    );
+    for (let at = elf.indexOf('hw_write\0'); at >= 0; at = elf.indexOf('hw_write\0', at + 1))
+      elf.set([0x80, 0x93], at);
+    const page = await pageIn('en-US');
+    const name = await inPage<string>(
+      page,
+      `const { parseElf32SymbolTable } = await import('/symbols/elf32Symbols.ts');
+       const bytes = new Uint8Array(${JSON.stringify(Array.from(elf))});
+       return parseElf32SymbolTable(bytes).get(0x08000000).name;`,
+    );
+    expect(name).toBe('€“_write');
   });
 
   it('groups with the page locale and keeps a point in the fixed forms', async () => {
