@@ -33,7 +33,7 @@ export interface SymbolBundleInput {
   readonly sha256?: string | null;
   readonly hasDwarf?: boolean;
   readonly architecture?: string;
-  readonly symbols: SymbolMap | unknown;
+  readonly symbols: SymbolMap;
 }
 
 type Storage = Pick<globalThis.Storage, 'getItem' | 'setItem'>;
