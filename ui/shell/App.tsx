@@ -78,7 +78,7 @@ export default function App() {
   const [statusMessage, setStatusMessage] = useState(readyStatus);
   const [openTargetRequest, setOpenTargetRequest] = useState(0);
   const [isDraggingFiles, setIsDraggingFiles] = useState(false);
-  const [, setLoadedSymbols] = useState<SymbolMap | null>(null);
+  const [loadedSymbols, setLoadedSymbols] = useState<SymbolMap | null>(null);
   const [loadedElf, setLoadedElf] = useState<LoadedElfInfo | null>(null);
 
   const [root] = useState(
@@ -129,7 +129,16 @@ export default function App() {
   // Live capture restarts from its first poll whenever what it depends on changes.
   useEffect(
     () => startLiveLoop(root, { isLive, transport, isSerialConnected }),
-    [root, isLive, transport, isSerialConnected, salvageMode, session.source],
+    [
+      root,
+      isLive,
+      transport,
+      isSerialConnected,
+      salvageMode,
+      loadedSymbols,
+      loadedElf,
+      session.source,
+    ],
   );
 
   const current = session.currentDump;

@@ -19,7 +19,32 @@ async function until(condition: () => boolean) {
   expect(condition()).toBe(true);
 }
 
-it('restarts live capture at once when salvage is switched, and decodes the next poll with it', async () => {
+// What the page does to change one of the live loop's inputs, and what the next poll's decoding
+// then carries.
+const changes: [string, () => void, Record<string, unknown>][] = [
+  [
+    'salvage is switched',
+    () => {
+      fireEvent.click(screen.getByRole('button', { name: 'More actions' }));
+      fireEvent.click(screen.getByRole('button', { name: 'Salvage: OFF' }));
+    },
+    { salvage: true },
+  ],
+  [
+    'symbols are loaded',
+    () => {
+      const chooser = document.querySelector<HTMLInputElement>(
+        'input[type="file"][accept=".elf,.map,.sym,.txt,.json"]',
+      );
+      if (!chooser) throw new Error('no symbols chooser');
+      const nm = new File(['08000100 T motor_step\n'], 'fw.nm.txt');
+      fireEvent.change(chooser, { target: { files: [nm] } });
+    },
+    { salvage: false },
+  ],
+];
+
+it.each(changes)('restarts live capture at once when %s', async (_name, change, decodeArgs) => {
   const host = installFakeNativeHost();
   for (const command of ['tcp_connect', 'tcp_disconnect'])
     host.answers.set(command, () => ({ ok: null }));
@@ -55,12 +80,11 @@ it('restarts live capture at once when salvage is switched, and decodes the next
     await flush();
     expect(polls()).toHaveLength(2);
 
-    fireEvent.click(screen.getByRole('button', { name: 'More actions' }));
-    fireEvent.click(screen.getByRole('button', { name: 'Salvage: OFF' }));
+    change();
     await until(() => polls().length === 3);
     polls()[2]?.reply(block);
     await until(() => decodes().length === 3);
-    expect(decodes()[2]?.args).toMatchObject({ salvage: true });
+    expect(decodes()[2]?.args).toMatchObject(decodeArgs);
   } finally {
     host.uninstall();
   }
