@@ -19,6 +19,11 @@ function busyWorkbench() {
   const { root, ui } = recordingRoot();
   root.updateSession((s) => keepCurrentRun(setCurrentSnapshot(s, makeDump(), 'HARDWARE')));
   ui.budgetOverrides = new Map([['fn_0', 100]]);
+  root.setLoadedSymbols(new Map([[0x08001000, { name: 'fn_0' }]]), {
+    name: 'fw.elf',
+    checksum: 1,
+    sha256: null,
+  });
   ui.inspectorOpen = true;
   ui.isLive = true;
   return { root, ui };
@@ -50,6 +55,7 @@ describe('loading and clearing the demo', () => {
       status: 'Loaded simulated Cortex-M4 demo session',
     });
     expect(root.demoTick).toBe(0);
+    expect([root.loadedSymbols, root.loadedElf]).toEqual([null, null]);
     expect([root.captureGeneration.current(), root.symbolGeneration.current()]).toEqual(
       generations.map((g) => g + 1),
     );
@@ -59,7 +65,9 @@ describe('loading and clearing the demo', () => {
     const { root, ui } = busyWorkbench();
     loadDemo(root);
     ui.budgetOverrides = new Map([['Task_MotorControl', 10]]);
+    root.setLoadedSymbols(new Map(), null);
     clearDemo(root);
+    expect(root.loadedSymbols).toBeNull();
     expect(root.session).toMatchObject({
       source: 'FILE',
       currentLabel: 'New Session',

@@ -1,4 +1,4 @@
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 
 import type { Browser, Page } from 'playwright-core';
@@ -22,6 +22,11 @@ interface DroppedFile {
 const snapshot = Array.from(encodeProfV5(makeDump({ records: 3, frequency: 48_000_000 })));
 // The same snapshot with its CRC-32 trailer broken.
 const damaged = snapshot.map((b, i) => (i === snapshot.length - 1 ? b ^ 0xff : b));
+const firmware = Array.from(
+  readFileSync(
+    fileURLToPath(new URL('../../../tests/fixtures/elf/thumb_firmware.elf', import.meta.url)),
+  ),
+);
 const stream = Array.from(
   concat(frame(0, [slot({ type: 3, ctx: 1, delta: 5 }), slot({ type: 1, ctx: 1, delta: 7 })])),
 );
@@ -127,14 +132,14 @@ describe('the demo and dropped files in Chromium', () => {
 
     await dropFiles(page, [
       { name: 'motor.bin', bytes: snapshot },
-      { name: 'fw.elf', bytes: [0x7f, 0x45, 0x4c, 0x46] },
+      { name: 'thumb_firmware.elf', bytes: firmware },
       { name: 'notes.docx', bytes: [1] },
     ]);
     expect(await snapshotLine(page).textContent()).toContain('Snapshot: motor.bin');
-    // The ELF holds no symbols: its import fails and reports itself, so the drop stops there.
-    const alert = page.getByRole('alert');
-    expect(await alert.textContent()).toContain('Symbols not loaded');
-    expect(await alert.textContent()).toContain('No function symbols were found in fw.elf.');
+    expect(await page.getByText('7 symbols').count()).toBe(1);
+    expect(await statusLine(page).textContent()).toBe(
+      'File not imported: Unsupported file type: notes.docx.',
+    );
 
     await dropFiles(page, [
       { name: 'second.DUMP', bytes: snapshot },
@@ -165,6 +170,14 @@ describe('the demo and dropped files in Chromium', () => {
     const alert = page.getByRole('alert');
     expect(await alert.textContent()).toContain('Snapshot import failed');
     expect(await alert.textContent()).toContain('broken.bin: ');
+    expect(await snapshotLine(page).textContent()).toContain('Snapshot: good.bin');
+    // An ELF without function symbols fails its import and reports itself; the drop stops there.
+    await dropFiles(page, [
+      { name: 'fw.elf', bytes: [0x7f, 0x45, 0x4c, 0x46] },
+      { name: 'later.bin', bytes: snapshot },
+    ]);
+    expect(await alert.textContent()).toContain('Symbols not loaded');
+    expect(await alert.textContent()).toContain('No function symbols were found in fw.elf.');
     expect(await snapshotLine(page).textContent()).toContain('Snapshot: good.bin');
 
     await page.getByRole('button', { name: 'Load Demo Data' }).waitFor({ state: 'detached' });
