@@ -2,7 +2,7 @@
 
 #include "dwarf/demangle.hpp"
 #include "dwarf/die_precheck.hpp"
-#include "dwarf/utf8.hpp"
+#include "lib/utf8.hpp"
 
 #include <fmt/format.h>
 #include <llvm/DebugInfo/DWARF/DWARFCompileUnit.h>

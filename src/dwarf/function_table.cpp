@@ -1,7 +1,7 @@
 #include "dwarf/function_table.hpp"
 
 #include "dwarf/demangle.hpp"
-#include "dwarf/utf8.hpp"
+#include "lib/utf8.hpp"
 
 namespace korvane {
 namespace {

@@ -1,4 +1,5 @@
 #include "dwarf/dwarf_commands.hpp"
+#include "file_watch/file_watch_commands.hpp"
 #include "lib/dispatcher.hpp"
 #include "protocol/commands.hpp"
 #include "protocol/stream_commands.hpp"
@@ -24,6 +25,9 @@ std::span<const CommandRow> command_table() {
       CommandRow{"tcp_disconnect", &tcp_disconnect},
       CommandRow{"tcp_capture", &tcp_capture},
       CommandRow{"tcp_target_command", &tcp_target_command},
+      CommandRow{"select_watch_file", &select_watch_file},
+      CommandRow{"read_watch_file", &read_watch_file},
+      CommandRow{"release_watch_file", &release_watch_file},
   };
   return rows;
 }

@@ -2,11 +2,13 @@
 // calls by "<plugin>.<command>", each allowed only when the window's grants name it.
 #pragma once
 
+#include "file_watch/file_picker.hpp"
 #include "lib/dispatcher.hpp"
 #include "shell/app_config.hpp"
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +54,8 @@ Plugin resources_plugin();
 // Platform plugins, provided by each edition's shell.
 Plugin dialog_plugin();
 Plugin process_plugin(std::vector<std::string> argv);
+// The file-open dialog of the watched-file commands, provided by each edition's shell.
+std::shared_ptr<FilePicker> gtk_file_picker();
 
 inline constexpr std::string_view kUpdaterUnavailable =
     "The updater is not available in this build of Korvane";

@@ -1,5 +1,6 @@
 #include "shell/startup.hpp"
 
+#include "file_watch/file_watch_state.hpp"
 #include "lib/managed_states.hpp"
 
 #include <fmt/format.h>
@@ -61,6 +62,7 @@ void run_application(std::vector<std::string> argv) {
   builder.plugin(dialog_plugin()).plugin(updater_plugin()).plugin(process_plugin(argv));
   builder.plugin(resources_plugin());
   register_managed_states(builder.states());
+  builder.states().get<FileWatchState>().use_picker(gtk_file_picker());
   builder.command_handler([](Invocation invocation) {
     return dispatch_command(command_table(), std::move(invocation));
   });

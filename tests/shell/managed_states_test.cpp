@@ -1,6 +1,7 @@
 #include "lib/managed_states.hpp"
 
 #include "dwarf/dwarf_state.hpp"
+#include "file_watch/file_watch_state.hpp"
 #include "serial/serial_state.hpp"
 #include "tcp/tcp_state.hpp"
 
@@ -18,8 +19,14 @@ namespace {
 TEST(ManagedStates, RegisteredOnceInStartUpOrderAndEmpty) {
   StateRegistry registry;
   register_managed_states(registry);
-  EXPECT_EQ(registry.order(), (std::vector<std::type_index>{typeid(SerialState), typeid(TcpState),
-                                                            typeid(DwarfState)}));
+  EXPECT_EQ(registry.order(),
+            (std::vector<std::type_index>{typeid(FileWatchState), typeid(SerialState),
+                                          typeid(TcpState), typeid(DwarfState)}));
+
+  auto watched = registry.get<FileWatchState>().registry().lock();
+  ASSERT_TRUE(watched);
+  EXPECT_TRUE((*watched)->files.empty());
+  EXPECT_EQ((*watched)->next_id, 0u);
 
   auto port = registry.get<SerialState>().handle()->lock();
   ASSERT_TRUE(port);

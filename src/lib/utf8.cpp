@@ -1,4 +1,4 @@
-#include "dwarf/utf8.hpp"
+#include "lib/utf8.hpp"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-// UTF-8 checks for text read from ELF and DWARF data, which may hold any bytes.
+// UTF-8 checks for text that may hold any bytes (ELF and DWARF data, file paths).
 #pragma once
 
 #include <string>
