@@ -1,18 +1,13 @@
-import { mkdirSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 
-import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
 
 import { encodeProfV5 } from '../../model';
 import { concat, frame, slot } from '../../model/testing/buildStream';
 import { makeDump } from '../../shell/testing/snapshots';
-import { launchChromium } from './support/chromium';
-import { serveDirectory } from './support/static-server';
-
-const dist = fileURLToPath(new URL('../../dist', import.meta.url));
-const screenshotDir =
-  process.env.KORVANE_SCREENSHOTS ?? fileURLToPath(new URL('../screenshots', import.meta.url));
+import { builtBundle, openWorkbench, screenshotPath } from './support/browserSuite';
 
 interface DroppedFile {
   name: string;
@@ -32,28 +27,9 @@ const stream = Array.from(
 );
 
 describe('the demo and dropped files in Chromium', () => {
-  let browser: Browser;
-  let site: { url: string; close: () => void };
-
-  beforeAll(async () => {
-    mkdirSync(screenshotDir, { recursive: true });
-    site = await serveDirectory(dist);
-    browser = await launchChromium();
-  });
-  afterAll(async () => {
-    await browser?.close();
-    site?.close();
-  });
-
-  async function open(): Promise<Page> {
-    const page = await browser.newPage({ locale: 'en-US', viewport: { width: 1280, height: 800 } });
-    const errors: string[] = [];
-    page.on('pageerror', (e) => errors.push(e.message));
-    page.on('close', () => expect(errors).toEqual([]));
-    await page.goto(site.url);
-    await page.getByRole('navigation', { name: 'Analysis views' }).waitFor();
-    return page;
-  }
+  const suite = builtBundle();
+  const open = () =>
+    openWorkbench(suite.browser, suite.url, { viewport: { width: 1280, height: 800 } });
 
   const statusLine = (page: Page) => page.locator('.status-line [role="status"]');
   const snapshotLine = (page: Page) => page.getByText(/^Snapshot: /);
@@ -105,7 +81,7 @@ describe('the demo and dropped files in Chromium', () => {
     for (const name of ['Task_MotorControl', 'FOC_ControlLoop', 'ADC1_COMP_IRQHandler']) {
       await table.getByText(name, { exact: true }).first().waitFor();
     }
-    await page.screenshot({ path: `${screenshotDir}/demo-loaded.png` });
+    await page.screenshot({ path: screenshotPath('demo-loaded.png') });
 
     await page.getByRole('button', { name: 'More actions' }).click();
     await page.getByRole('button', { name: 'Clear Demo' }).click();
@@ -127,7 +103,7 @@ describe('the demo and dropped files in Chromium', () => {
     expect(await page.locator('.drop-overlay p').textContent()).toBe(
       'Release to load PROF-BIN (.bin), Stream (.stream), or Symbols (.elf, .map, .sym, .json)',
     );
-    await page.screenshot({ path: `${screenshotDir}/drop-overlay.png` });
+    await page.screenshot({ path: screenshotPath('drop-overlay.png') });
     await drag(page, 'dragleave');
 
     await dropFiles(page, [
@@ -159,7 +135,7 @@ describe('the demo and dropped files in Chromium', () => {
     expect(await statusLine(page).textContent()).toBe(
       'Drag & Drop complete: Loaded Snapshot (third.bin) + Stream (run.stream)',
     );
-    await page.screenshot({ path: `${screenshotDir}/drop-complete.png` });
+    await page.screenshot({ path: screenshotPath('drop-complete.png') });
     await page.close();
   });
 
@@ -189,7 +165,7 @@ describe('the demo and dropped files in Chromium', () => {
     ]);
     expect(await snapshotLine(page).textContent()).toContain('Snapshot: Synthetic demo');
     await page.getByText('Demo Mode Active:').waitFor();
-    await page.screenshot({ path: `${screenshotDir}/drop-failed-import-keeps-demo.png` });
+    await page.screenshot({ path: screenshotPath('drop-failed-import-keeps-demo.png') });
     await page.close();
   });
 

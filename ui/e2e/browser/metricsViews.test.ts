@@ -1,39 +1,21 @@
 // The metrics table in Chromium: the column chooser, keyboard focus, selection from a clickable
 // row and scrolling through a large snapshot. The harness page mounts the built component alone.
-import { mkdirSync } from 'node:fs';
-import { fileURLToPath } from 'node:url';
-
-import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
 
 import type { TableOptions } from '../../views/testing/harnessTypes';
-import { launchChromium } from './support/chromium';
+import { errorsOf, openPage, screenshotPath, servedInChromium } from './support/browserSuite';
 import { serveHarnessPage } from './support/harnessPage';
 
-const screenshotDir =
-  process.env.KORVANE_SCREENSHOTS ?? fileURLToPath(new URL('../screenshots', import.meta.url));
-
 describe('metrics table in Chromium', () => {
-  let browser: Browser;
-  let site: { url: string; close: () => void };
-
-  beforeAll(async () => {
-    site = await serveHarnessPage('views/testing/harness.html');
-    browser = await launchChromium();
-    mkdirSync(screenshotDir, { recursive: true });
-  });
-  afterAll(async () => {
-    await browser?.close();
-    site?.close();
-  });
+  const suite = servedInChromium(() => serveHarnessPage('views/testing/harness.html'));
 
   async function tablePage(options: TableOptions): Promise<Page> {
-    const page = await browser.newPage({ locale: 'en-US', viewport: { width: 1480, height: 920 } });
-    const errors: string[] = [];
-    page.on('pageerror', (e) => errors.push(e.message));
-    await page.goto(site.url);
+    const page = await openPage(suite.browser, suite.url, {
+      viewport: { width: 1480, height: 920 },
+    });
     await page.evaluate((o) => window.viewsHarness.mountTable(o), options);
-    expect(errors).toEqual([]);
+    expect(errorsOf(page)).toEqual([]);
     return page;
   }
 
@@ -68,7 +50,7 @@ describe('metrics table in Chromium', () => {
       'Max / WCET',
     ]);
     expect(await page.locator('tbody tr.metrics-row').first().locator('td').count()).toBe(4);
-    await page.screenshot({ path: `${screenshotDir}/metrics-no-optional-columns.png` });
+    await page.screenshot({ path: screenshotPath('metrics-no-optional-columns.png') });
 
     // Re-checking appends to the list, but the table keeps its own column order.
     await group.getByRole('checkbox', { name: 'SLA Status' }).check();
@@ -170,7 +152,7 @@ describe('metrics table in Chromium', () => {
     const table = page.getByRole('table');
     expect(await table.getAttribute('aria-rowcount')).toBe('10001');
     expect(await page.locator('tr.metrics-row').count()).toBeLessThan(80);
-    await page.screenshot({ path: `${screenshotDir}/metrics-table.png` });
+    await page.screenshot({ path: screenshotPath('metrics-table.png') });
 
     await page
       .getByRole('region', { name: 'Metrics table, scroll horizontally' })

@@ -4,22 +4,18 @@
 import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 
-import type { Browser, Page } from 'playwright-core';
-import { createServer, type ViteDevServer } from 'vite';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { createServer } from 'vite';
+import { describe, expect, it } from 'vitest';
 
-import { launchChromium } from './support/chromium';
+import { servedInChromium } from './support/browserSuite';
 
 describe('the model in Chromium', () => {
-  let browser: Browser;
-  let vite: ViteDevServer;
-  let origin: string;
-
-  beforeAll(async () => {
-    // Vite compiles the model's TypeScript sources for the page; a blank page gives them an origin.
-    // The blank page is served before Vite's own middlewares, whose HTML fallback would
-    // otherwise answer with the whole application.
-    vite = await createServer({
+  // Vite compiles the model's TypeScript sources for the page; a blank page gives them an origin.
+  // The blank page is served before Vite's own middlewares, whose HTML fallback would
+  // otherwise answer with the whole application.
+  const suite = servedInChromium(async () => {
+    const vite = await createServer({
       root: new URL('../..', import.meta.url).pathname,
       configFile: false,
       logLevel: 'error',
@@ -37,18 +33,14 @@ describe('the model in Chromium', () => {
       ],
     });
     await vite.listen();
-    origin = vite.resolvedUrls?.local[0] ?? '';
-    if (!origin) throw new Error('Vite did not report its address');
-    browser = await launchChromium();
-  });
-  afterAll(async () => {
-    await browser?.close();
-    await vite?.close();
+    const url = vite.resolvedUrls?.local[0] ?? '';
+    if (!url) throw new Error('Vite did not report its address');
+    return { url, close: () => vite.close() };
   });
 
   async function pageIn(locale: string): Promise<Page> {
-    const page = await browser.newPage({ locale });
-    await page.goto(`${origin}blank`);
+    const page = await suite.browser.newPage({ locale });
+    await page.goto(`${suite.url}blank`);
     return page;
   }
 

@@ -1,13 +1,8 @@
-import { existsSync } from 'node:fs';
-import { fileURLToPath } from 'node:url';
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
 
-import type { Browser, Page, Route } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-
-import { launchChromium } from './support/chromium';
-import { serveDirectory } from './support/static-server';
-
-const dist = fileURLToPath(new URL('../../dist', import.meta.url));
+import { builtBundle, openWorkbench } from './support/browserSuite';
+import { installDesktopBridge } from './support/desktopBridge';
 
 const stLink = {
   name: '/dev/ttyACM0',
@@ -20,17 +15,9 @@ const stLink = {
 const plainPort = { name: '/dev/ttyS0', label: '/dev/ttyS0' };
 const statusReply = 'Profiler Status:\r\nEnabled: YES\r\nFrequency: 48000000 Hz\r\n';
 
-// Stands in for the desktop shell inside Chromium: the page gets the shell's internals object
-// and its command posts are answered here. Commands a test holds wait until it releases them.
+// The desktop shell's commands answered inside Chromium. Commands a test holds wait until it
+// releases them.
 async function installHost(page: Page, held: Map<string, Promise<unknown>>) {
-  await page.addInitScript(() => {
-    (window as unknown as Record<string, unknown>).__KORVANE_INTERNALS__ = {
-      ipcUrl: `${location.origin}/__ipc/`,
-      token: 'browser-test',
-      listen: () => {},
-      unlisten: () => {},
-    };
-  });
   const answers: Record<string, unknown> = {
     serial_list_ports: [plainPort, stLink],
     serial_connect: null,
@@ -39,43 +26,22 @@ async function installHost(page: Page, held: Map<string, Promise<unknown>>) {
     tcp_disconnect: null,
     tcp_target_command: Array.from(new TextEncoder().encode(statusReply)),
   };
-  await page.route('**/__ipc/**', async (route: Route) => {
-    const command = decodeURIComponent(route.request().url().split('/__ipc/')[1] ?? '');
+  await installDesktopBridge(page, async (command) => {
     await held.get(command);
-    const known = command in answers;
-    await route.fulfill({
-      status: known ? 200 : 400,
-      contentType: 'application/json',
-      body: JSON.stringify(known ? answers[command] : `Command ${command} not found`),
-    });
+    return command in answers
+      ? { status: 200, value: answers[command] }
+      : { status: 400, value: `Command ${command} not found` };
   });
 }
 
 describe('the Target menu in Chromium', () => {
-  let browser: Browser;
-  let site: { url: string; close: () => void };
+  const suite = builtBundle();
 
-  beforeAll(async () => {
-    if (!existsSync(`${dist}/index.html`))
-      throw new Error('Build the front end first (npm run build).');
-    site = await serveDirectory(dist);
-    browser = await launchChromium();
-  });
-  afterAll(async () => {
-    await browser?.close();
-    site?.close();
-  });
-
-  async function open(held?: Map<string, Promise<unknown>>): Promise<Page> {
-    const page = await browser.newPage({ locale: 'en-US', viewport: { width: 1280, height: 800 } });
-    const errors: string[] = [];
-    page.on('pageerror', (e) => errors.push(e.message));
-    page.on('close', () => expect(errors).toEqual([]));
-    if (held) await installHost(page, held);
-    await page.goto(site.url);
-    await page.getByRole('navigation', { name: 'Analysis views' }).waitFor();
-    return page;
-  }
+  const open = (held?: Map<string, Promise<unknown>>) =>
+    openWorkbench(suite.browser, suite.url, {
+      viewport: { width: 1280, height: 800 },
+      prepare: held && ((page) => installHost(page, held)),
+    });
 
   const trigger = (page: Page) => page.getByRole('button', { name: /^Target:/ });
   const menu = (page: Page) => page.getByRole('group', { name: 'Target connection' });

@@ -1,49 +1,24 @@
-import { existsSync, mkdirSync } from 'node:fs';
-import { fileURLToPath } from 'node:url';
-
-import type { Browser, Page } from 'playwright-core';
+import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { encodeProfV5 } from '../../model';
 import { makeDump } from '../../shell/testing/snapshots';
 import type { ToolbarHarnessProps } from '../../shell/testing/toolbarHarnessTypes';
-import { launchChromium } from './support/chromium';
+import { builtBundle, openPage, screenshotPath } from './support/browserSuite';
 import { serveHarnessPage } from './support/harnessPage';
-import { serveDirectory } from './support/static-server';
 
-const dist = fileURLToPath(new URL('../../dist', import.meta.url));
-const screenshotDir =
-  process.env.KORVANE_SCREENSHOTS ?? fileURLToPath(new URL('../screenshots', import.meta.url));
 const snapshotBytes = Buffer.from(encodeProfV5(makeDump({ records: 6, frequency: 168_000_000 })));
 
-type Site = { url: string; close: () => void };
-
-let browser: Browser;
-let site: Site;
-let harness: Site;
+const suite = builtBundle();
+let harness: { url: string; close: () => void };
 
 beforeAll(async () => {
-  if (!existsSync(`${dist}/index.html`))
-    throw new Error('Build the front end first (npm run build).');
-  mkdirSync(screenshotDir, { recursive: true });
-  site = await serveDirectory(dist);
   harness = await serveHarnessPage('shell/testing/toolbarHarness.html');
-  browser = await launchChromium();
 });
-afterAll(async () => {
-  await browser?.close();
-  site?.close();
-  harness?.close();
-});
+afterAll(() => harness?.close());
 
-async function open(url = site.url, width = 1280, height = 800): Promise<Page> {
-  const page = await browser.newPage({ locale: 'en-US', viewport: { width, height } });
-  const errors: string[] = [];
-  page.on('pageerror', (e) => errors.push(e.message));
-  page.on('close', () => expect(errors).toEqual([]));
-  await page.goto(url);
-  return page;
-}
+const open = (url = suite.url, width = 1280, height = 800) =>
+  openPage(suite.browser, url, { viewport: { width, height } });
 
 const menuButton = (page: Page, name: string | RegExp) =>
   page.getByRole('banner').getByRole('button', { name, exact: true });
@@ -84,7 +59,7 @@ describe('toolbar menus in Chromium', () => {
     const menu = page.getByRole('group', { name: 'Target connection' });
     await page.getByText('KORVANE', { exact: true }).click();
     expect(await menu.isVisible()).toBe(true);
-    await page.screenshot({ path: `${screenshotDir}/toolbar-target-menu-dark.png` });
+    await page.screenshot({ path: screenshotPath('toolbar-target-menu-dark.png') });
     await page.getByRole('heading', { name: 'Ready for Telemetry' }).click();
     expect(await menu.count()).toBe(0);
 
@@ -100,7 +75,7 @@ describe('toolbar menus in Chromium', () => {
 
 describe('help popovers in Chromium', () => {
   it('sits under its button inside the viewport and closes 120 ms after the pointer left', async () => {
-    const page = await open(site.url, 400);
+    const page = await open(suite.url, 400);
     await page.locator('input.workbench__chooser').setInputFiles({
       name: 'help.bin',
       mimeType: 'application/octet-stream',
@@ -209,7 +184,7 @@ describe('status and feedback in Chromium', () => {
     expect(await page.locator('.status-line [role="status"]').textContent()).toBe(
       `Snapshot import failed: ${detail}`,
     );
-    await page.screenshot({ path: `${screenshotDir}/operation-error-dark.png` });
+    await page.screenshot({ path: screenshotPath('operation-error-dark.png') });
     await alert.getByRole('button', { name: 'Dismiss error' }).click();
     expect(await alert.count()).toBe(0);
     expect(await focusIn(page)).toBe('Open');
@@ -218,11 +193,11 @@ describe('status and feedback in Chromium', () => {
 
   it('shows the welcome card on the empty workbench in both themes', async () => {
     // The desktop window's size.
-    const page = await open(site.url, 1480, 920);
+    const page = await open(suite.url, 1480, 920);
     await page.getByRole('heading', { name: 'Ready for Telemetry' }).waitFor();
-    await page.screenshot({ path: `${screenshotDir}/welcome-dark.png` });
+    await page.screenshot({ path: screenshotPath('welcome-dark.png') });
     await menuButton(page, 'Switch to Light theme').click();
-    await page.screenshot({ path: `${screenshotDir}/welcome-light.png` });
+    await page.screenshot({ path: screenshotPath('welcome-light.png') });
     await page.close();
   });
 });

@@ -1,46 +1,18 @@
-import { existsSync, mkdirSync } from 'node:fs';
-import { fileURLToPath } from 'node:url';
-
-import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
 
 import { encodeProfV5 } from '../../model';
 import { makeDump } from '../../shell/testing/snapshots';
-import { launchChromium } from './support/chromium';
-import { serveDirectory } from './support/static-server';
-
-const dist = fileURLToPath(new URL('../../dist', import.meta.url));
-const screenshotDir =
-  process.env.KORVANE_SCREENSHOTS ?? fileURLToPath(new URL('../screenshots', import.meta.url));
+import { builtBundle, openPage, openWorkbench, screenshotPath } from './support/browserSuite';
+import { installDesktopBridge } from './support/desktopBridge';
 
 const tabNames = ['Metrics', 'Timeline', 'Call Tree', 'History', 'Jitter', 'Budgets', 'Compare'];
 const snapshotBytes = Buffer.from(encodeProfV5(makeDump({ records: 4, frequency: 168_000_000 })));
 
 describe('the workbench layout in Chromium', () => {
-  let browser: Browser;
-  let site: { url: string; close: () => void };
-
-  beforeAll(async () => {
-    if (!existsSync(`${dist}/index.html`))
-      throw new Error('Build the front end first (npm run build).');
-    mkdirSync(screenshotDir, { recursive: true });
-    site = await serveDirectory(dist);
-    browser = await launchChromium();
-  });
-  afterAll(async () => {
-    await browser?.close();
-    site?.close();
-  });
-
-  async function open(): Promise<Page> {
-    const page = await browser.newPage({ locale: 'en-US', viewport: { width: 1280, height: 760 } });
-    const errors: string[] = [];
-    page.on('pageerror', (e) => errors.push(e.message));
-    page.on('close', () => expect(errors).toEqual([]));
-    await page.goto(site.url);
-    await page.getByRole('navigation', { name: 'Analysis views' }).waitFor();
-    return page;
-  }
+  const suite = builtBundle();
+  const viewport = { width: 1280, height: 760 };
+  const open = () => openWorkbench(suite.browser, suite.url, { viewport });
 
   async function importSnapshot(page: Page, name: string) {
     await page
@@ -94,7 +66,7 @@ describe('the workbench layout in Chromium', () => {
     await tab(page, 'Timeline').focus();
     await page.keyboard.press('Space');
     await page.getByRole('heading', { name: 'No timeline loaded' }).waitFor();
-    await page.screenshot({ path: `${screenshotDir}/workbench-timeline-empty-dark.png` });
+    await page.screenshot({ path: screenshotPath('workbench-timeline-empty-dark.png') });
     await page.close();
   });
 
@@ -117,7 +89,7 @@ describe('the workbench layout in Chromium', () => {
       expect(
         await page.getByRole('button', { name: unit, exact: true }).getAttribute('aria-pressed'),
       ).toBe('true');
-      await page.screenshot({ path: `${screenshotDir}/workbench-snapshot-line-${name}.png` });
+      await page.screenshot({ path: screenshotPath(`workbench-snapshot-line-${name}.png`) });
     }
     await page.close();
   });
@@ -134,7 +106,7 @@ describe('the workbench layout in Chromium', () => {
     await page.getByRole('button', { name: 'Use as baseline' }).first().click();
     expect(await statusLine(page).textContent()).toBe('History run 1 selected as baseline.');
     await tab(page, 'History').click();
-    await page.screenshot({ path: `${screenshotDir}/workbench-history-dark.png` });
+    await page.screenshot({ path: screenshotPath('workbench-history-dark.png') });
     await page.close();
   });
 
@@ -145,14 +117,14 @@ describe('the workbench layout in Chromium', () => {
     const darkBackground = await page.evaluate(
       () => getComputedStyle(document.documentElement).backgroundColor,
     );
-    await page.screenshot({ path: `${screenshotDir}/workbench-dark.png` });
+    await page.screenshot({ path: screenshotPath('workbench-dark.png') });
 
     await page.getByRole('button', { name: 'Switch to Light theme' }).click();
     expect(await page.evaluate(() => document.documentElement.dataset.theme)).toBe('light');
     expect(
       await page.evaluate(() => getComputedStyle(document.documentElement).backgroundColor),
     ).not.toBe(darkBackground);
-    await page.screenshot({ path: `${screenshotDir}/workbench-light.png` });
+    await page.screenshot({ path: screenshotPath('workbench-light.png') });
 
     await page.reload();
     await page.getByRole('button', { name: 'Switch to Dark theme' }).waitFor();
@@ -161,31 +133,18 @@ describe('the workbench layout in Chromium', () => {
   });
 
   it('shows the capture integrity banner for a damaged snapshot from the native core', async () => {
-    const page = await browser.newPage({ locale: 'en-US', viewport: { width: 1280, height: 760 } });
     // The desktop shell's bridge, answered by the test: ports list empty, and the decoder
     // returns a salvaged snapshot with a failed CRC and records missing.
-    await page.addInitScript(() => {
-      Object.assign(window, {
-        __KORVANE_INTERNALS__: {
-          ipcUrl: `${location.origin}/__ipc/`,
-          token: 'test',
-          listen: () => {},
-          unlisten: () => {},
-        },
-      });
-    });
     const damaged = { ...makeDump({ records: 3, crcValid: false }) };
     damaged.header = { ...damaged.header, recordCount: 5 };
-    await page.route('**/__ipc/*', (route) => {
-      const command = new URL(route.request().url()).pathname.split('/').pop();
-      const body = command === 'parse_dump_bytes' ? damaged : [];
-      return route.fulfill({
-        status: 200,
-        contentType: 'application/json',
-        body: JSON.stringify(body),
-      });
+    const page = await openPage(suite.browser, suite.url, {
+      viewport,
+      prepare: (blank) =>
+        installDesktopBridge(blank, (command) => ({
+          status: 200,
+          value: command === 'parse_dump_bytes' ? damaged : [],
+        })),
     });
-    await page.goto(site.url);
     expect(await page.locator('#root > .workbench').getAttribute('data-native-host')).toBe('true');
     await importSnapshot(page, 'damaged.bin');
     const note = page.getByRole('note');
@@ -193,9 +152,9 @@ describe('the workbench layout in Chromium', () => {
       'Capture integrity: Snapshot payload CRC failed or is unavailable. Only 3 of 5 declared records were recovered.',
     );
     expect(await note.locator('strong').textContent()).toBe('Capture integrity:');
-    await page.screenshot({ path: `${screenshotDir}/workbench-integrity-banner-dark.png` });
+    await page.screenshot({ path: screenshotPath('workbench-integrity-banner-dark.png') });
     await page.getByRole('button', { name: 'Switch to Light theme' }).click();
-    await page.screenshot({ path: `${screenshotDir}/workbench-integrity-banner-light.png` });
+    await page.screenshot({ path: screenshotPath('workbench-integrity-banner-light.png') });
     await page.close();
   });
 });
