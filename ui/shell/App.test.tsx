@@ -4,7 +4,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import App, { readyStatus } from './App';
 import { themeStorageKey } from './theme';
-import { installFakeNativeHost } from './testing/fakeNativeHost';
+import { installFakeNativeHost } from '../platform/testing/fakeNativeHost';
 import { settle } from './testing/recordingRoot';
 import { makeDump } from './testing/snapshots';
 
@@ -111,7 +111,7 @@ describe('App toolbar wiring', workbenchTimeout, () => {
 
   it('decodes with salvage once the More menu turned it on, and dismisses errors to Open', async () => {
     const host = installFakeNativeHost();
-    host.answers.set('serial_list_ports', () => ({ ok: [] }));
+    host.scripts.set('serial_list_ports', () => []);
     try {
       const { container } = render(<App />);
       await act(settle);
@@ -166,7 +166,9 @@ describe('App with the desktop host', workbenchTimeout, () => {
 
   it('shows a failed start-up port listing as an operation error', async () => {
     host = installFakeNativeHost();
-    host.answers.set('serial_list_ports', () => ({ err: 'Command serial_list_ports not found' }));
+    host.scripts.set('serial_list_ports', () => {
+      throw 'Command serial_list_ports not found';
+    });
     render(<App />);
     await act(settle);
     expect(status()).toHaveTextContent(

@@ -3,7 +3,7 @@ import { afterEach, expect, it, vi } from 'vitest';
 
 import { buildProfBlock } from '../model/testing/buildProf';
 import App from './App';
-import { installFakeNativeHost } from './testing/fakeNativeHost';
+import { installFakeNativeHost } from '../platform/testing/fakeNativeHost';
 import { makeDump } from './testing/snapshots';
 
 const block = Array.from(buildProfBlock({ version: 5, records: [{}] }));
@@ -46,9 +46,8 @@ const changes: [string, () => void, Record<string, unknown>][] = [
 
 it.each(changes)('restarts live capture at once when %s', async (_name, change, decodeArgs) => {
   const host = installFakeNativeHost();
-  for (const command of ['tcp_connect', 'tcp_disconnect'])
-    host.answers.set(command, () => ({ ok: null }));
-  host.answers.set('serial_list_ports', () => ({ ok: [] }));
+  for (const command of ['tcp_connect', 'tcp_disconnect']) host.scripts.set(command, () => null);
+  host.scripts.set('serial_list_ports', () => []);
   const polls = () => host.held('tcp_capture');
   const decodes = () => host.held('parse_dump_bytes');
   // Answers the n-th poll and its decoding.

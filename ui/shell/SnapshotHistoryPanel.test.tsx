@@ -11,7 +11,7 @@ import {
   type SessionState,
 } from './session';
 import { SnapshotHistoryPanel } from './SnapshotHistoryPanel';
-import { installFakeNativeHost } from './testing/fakeNativeHost';
+import { installFakeNativeHost } from '../platform/testing/fakeNativeHost';
 import { settle } from './testing/recordingRoot';
 import { makeDump, makeStream } from './testing/snapshots';
 
@@ -89,7 +89,7 @@ describe('history in the workbench', workbenchTimeout, () => {
   let host: ReturnType<typeof installFakeNativeHost>;
   beforeEach(() => {
     host = installFakeNativeHost();
-    host.answers.set('serial_list_ports', () => ({ ok: [] }));
+    host.scripts.set('serial_list_ports', () => []);
   });
   afterEach(() => {
     host.uninstall();
@@ -97,7 +97,7 @@ describe('history in the workbench', workbenchTimeout, () => {
   });
 
   async function importSnapshot(container: HTMLElement, name: string) {
-    host.answers.set('parse_dump_bytes', () => ({ ok: makeDump() }));
+    host.scripts.set('parse_dump_bytes', () => makeDump());
     const input = container.querySelector('input[type="file"]') as HTMLInputElement;
     fireEvent.change(input, { target: { files: [new File([new Uint8Array(8)], name)] } });
     await act(settle);

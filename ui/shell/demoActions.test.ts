@@ -4,7 +4,7 @@ import { makeDemoBaseline } from './demoData';
 import { clearDemo, loadDemo, tickDemo, toggleDemo } from './demoActions';
 import { keepCurrentRun, setCurrentSnapshot } from './session';
 import { importSnapshotFile } from './snapshotImport';
-import { installFakeNativeHost } from './testing/fakeNativeHost';
+import { installFakeNativeHost } from '../platform/testing/fakeNativeHost';
 import { recordingRoot, settle } from './testing/recordingRoot';
 import { makeDump } from './testing/snapshots';
 

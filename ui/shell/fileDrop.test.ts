@@ -6,7 +6,7 @@ import {
   workbenchDropImports,
   type DropImports,
 } from './fileDrop';
-import { installFakeNativeHost } from './testing/fakeNativeHost';
+import { installFakeNativeHost } from '../platform/testing/fakeNativeHost';
 import { recordingRoot } from './testing/recordingRoot';
 import { makeDump, makeStream } from './testing/snapshots';
 
@@ -112,8 +112,8 @@ describe('dropped files', () => {
   it('reach the workbench imports: a snapshot, then a stream, through the decoders', async () => {
     const { root, ui } = recordingRoot();
     const dump = makeDump({ records: 1 });
-    host.answers.set('parse_dump_bytes', () => ({ ok: dump }));
-    host.answers.set('parse_stream_bytes', () => ({ ok: makeStream() }));
+    host.scripts.set('parse_dump_bytes', () => dump);
+    host.scripts.set('parse_stream_bytes', () => makeStream());
     const files = [file('a.bin'), file('t.stream')];
     await expect(importDroppedFiles(root, files, workbenchDropImports(root))).resolves.toBe(true);
     expect(root.session.currentDump).toEqual(dump);

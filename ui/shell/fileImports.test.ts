@@ -4,7 +4,7 @@ import { importBaselineFile } from './baselineImport';
 import { loadDemo } from './demoActions';
 import { setCurrentSnapshot, setSessionStream } from './session';
 import { importStreamFile } from './streamImport';
-import { installFakeNativeHost } from './testing/fakeNativeHost';
+import { installFakeNativeHost } from '../platform/testing/fakeNativeHost';
 import { recordingRoot, settle } from './testing/recordingRoot';
 import { makeDump, makeStream } from './testing/snapshots';
 
@@ -174,7 +174,7 @@ describe('the snapshot watch', () => {
     const watched = { id: 7, name: 'watched.bin', path: '/tmp/watched.bin' };
     root.poller.set('snapshot', watched);
     ui.watchedFiles = new Map([['snapshot', watched]]);
-    host.answers.set('release_watch_file', () => ({ ok: null }));
+    host.scripts.set('release_watch_file', () => null);
     const done = importFile(root, file('x'));
     (await held(command)).reply(command === 'parse_stream_bytes' ? makeStream() : makeDump());
     await done;

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { deferred, type ScriptedHost } from '../target/testing/scriptedHost';
+import { deferred, type FakeNativeHost } from '../platform/testing/fakeNativeHost';
 import { startLiveLoop, toggleLiveCapture } from './liveCapture';
 import { setCurrentSnapshot } from './session';
 import { recordingRoot } from './testing/recordingRoot';
@@ -14,7 +14,7 @@ import {
 } from './testing/targetHost';
 import type { WorkbenchRoot } from './workbenchRoot';
 
-let host: ScriptedHost;
+let host: FakeNativeHost;
 beforeEach(() => {
   host = installTargetHost();
 });

@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { historyHandlers } from './historyActions';
 import { keepCurrentRun, setCurrentSnapshot } from './session';
 import { importSnapshotFile, snapshotCrcFailedText } from './snapshotImport';
-import { installFakeNativeHost } from './testing/fakeNativeHost';
+import { installFakeNativeHost } from '../platform/testing/fakeNativeHost';
 import { recordingRoot, settle } from './testing/recordingRoot';
 import { makeDump } from './testing/snapshots';
 

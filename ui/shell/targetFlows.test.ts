@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { serialTarget } from '../target/serialTargetClient';
-import { deferred, type ScriptedHost } from '../target/testing/scriptedHost';
+import { deferred, type FakeNativeHost } from '../platform/testing/fakeNativeHost';
 import type { TransportKind } from '../target/transportKind';
 import { pinBaseline } from './baselinePin';
 import { historyHandlers } from './historyActions';
@@ -24,7 +24,7 @@ import {
   noisyReply,
 } from './testing/targetHost';
 
-let host: ScriptedHost;
+let host: FakeNativeHost;
 beforeEach(() => {
   host = installTargetHost();
 });

@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import type { DumpParseResult, SourceFrame } from '../model';
 import { setCurrentSnapshot } from '../shell/session';
 import { reloadWatchedFile } from '../shell/watchActions';
-import { installFakeNativeHost } from '../shell/testing/fakeNativeHost';
+import { installFakeNativeHost } from '../platform/testing/fakeNativeHost';
 import { recordingRoot, settle } from '../shell/testing/recordingRoot';
 import { metricRecord, snapshotOf } from '../views/testing/records';
 import { elfFileChecksum } from './buildCheck';
@@ -80,13 +80,13 @@ function withHost(resolve: (addresses: number[]) => unknown = () => []) {
   requests = new Map();
   const log = (command: string, args: Record<string, unknown>) =>
     requests.set(command, [...(requests.get(command) ?? []), args]);
-  host.answers.set('dwarf_load_elf', (args) => {
+  host.scripts.set('dwarf_load_elf', (args) => {
     log('dwarf_load_elf', args);
-    return { ok: nativeLoad };
+    return nativeLoad;
   });
-  host.answers.set('dwarf_resolve_return_addresses', (args) => {
+  host.scripts.set('dwarf_resolve_return_addresses', (args) => {
     log('dwarf_resolve_return_addresses', args);
-    return { ok: resolve(args.addresses as number[]) };
+    return resolve(args.addresses as number[]);
   });
   return host;
 }
@@ -166,7 +166,7 @@ describe('importing symbols in the desktop host', () => {
     expect(root.loadedSymbols?.size).toBe(7);
     expect(readSymbolCache(localStorage)).toHaveLength(1);
     // A later capture of that other build stays unnamed.
-    host.answers.set('parse_dump_bytes', () => ({ ok: capture(0x1234abcd) }));
+    host.scripts.set('parse_dump_bytes', () => capture(0x1234abcd));
     const later = await root.ingestDumpBytes(new Uint8Array(8));
     expect(later.records[0]?.functionName).toBe('task_run');
     expect(root.bookkeeping.snapshotSymbolInfo.has(later)).toBe(false);
@@ -174,9 +174,9 @@ describe('importing symbols in the desktop host', () => {
 
   it('leaves more than 4,096 caller sites unresolved without a word', async () => {
     withHost();
-    host.answers.set('dwarf_resolve_return_addresses', (args) => {
+    host.scripts.set('dwarf_resolve_return_addresses', (args) => {
       requests.set('sent', [args]);
-      return { err: 'At most 4096 addresses can be resolved per request.' };
+      throw 'At most 4096 addresses can be resolved per request.';
     });
     const sites = Array.from({ length: 4097 }, (_, i) => 0x08000101 + 2 * i);
     const dump = snapshotOf(
@@ -194,7 +194,9 @@ describe('importing symbols in the desktop host', () => {
 
   it('fails the whole import with the native text even when the own reader found symbols', async () => {
     host = installFakeNativeHost();
-    host.answers.set('dwarf_load_elf', () => ({ err: 'ELF files must not exceed 64 MiB.' }));
+    host.scripts.set('dwarf_load_elf', () => {
+      throw 'ELF files must not exceed 64 MiB.';
+    });
     const { root, ui } = rootShowing(capture(firmwareCrc));
     await expect(importSymbolsFile(root, firmware())).resolves.toBe(false);
     expect(ui.error).toEqual({
@@ -314,7 +316,7 @@ describe('symbols for ingested snapshots', () => {
       architecture: 'Arm',
       symbols: new Map([[0x0800000c, { name: 'cached_task' }]]),
     });
-    host.answers.set('parse_dump_bytes', () => ({ ok: capture(0xfeed) }));
+    host.scripts.set('parse_dump_bytes', () => capture(0xfeed));
     const { root } = recordingRoot();
     const named = await root.ingestDumpBytes(new Uint8Array(8));
     expect(named.records[0]?.functionName).toBe('cached_task');
@@ -329,7 +331,7 @@ describe('symbols for ingested snapshots', () => {
       symbolCount: 1,
     });
     // No handle in a restored copy: caller sites are not sent for resolution.
-    expect(host.calls).toEqual([]);
+    expect(host.waiting).toEqual([]);
   });
 
   it('leaves a capture without a checksum and without symbols as decoded', async () => {
@@ -341,7 +343,7 @@ describe('symbols for ingested snapshots', () => {
       symbols: new Map([[4, { name: 'x' }]]),
     });
     const decoded = capture(0);
-    host.answers.set('parse_dump_bytes', () => ({ ok: decoded }));
+    host.scripts.set('parse_dump_bytes', () => decoded);
     const { root } = recordingRoot();
     const result = await root.ingestDumpBytes(new Uint8Array(8));
     expect(result).toEqual(decoded);
@@ -354,7 +356,7 @@ describe('the ELF watch', () => {
 
   it('ends when the user imports symbols, and its reloads name the snapshot strictly', async () => {
     withHost();
-    host.answers.set('release_watch_file', () => ({ ok: null }));
+    host.scripts.set('release_watch_file', () => null);
     const { root, ui } = rootShowing(capture(firmwareCrc));
     await expect(reloadWatchedFile(root, 'elf', watched, firmwareBytes, () => true)).resolves.toBe(
       true,

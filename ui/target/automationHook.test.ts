@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from 'vitest';
 
-import { installScriptedHost } from './testing/scriptedHost';
+import { installFakeNativeHost } from '../platform/testing/fakeNativeHost';
 
 import { automationHookKey, exposeTargetClientsToAutomation } from './automationHook';
 import { addAutomationSerialPort } from './automationPorts';
@@ -29,7 +29,7 @@ describe('exposeTargetClientsToAutomation', () => {
 });
 
 it('lists a port the driver added after the native ones, once', async () => {
-  const host = installScriptedHost();
+  const host = installFakeNativeHost();
   host.scripts.set('serial_list_ports', () => [{ name: '/dev/ttyACM0', label: '/dev/ttyACM0' }]);
   addAutomationSerialPort('/dev/pts/7');
   addAutomationSerialPort('/dev/pts/7');

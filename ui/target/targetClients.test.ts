@@ -6,11 +6,15 @@ import type { CaptureProgress } from './captureProgress';
 import { isConnectionLostError } from './linkErrors';
 import { SerialTargetClient } from './serialTargetClient';
 import { TcpTargetClient } from './tcpTargetClient';
-import { deferred, installScriptedHost, type ScriptedHost } from './testing/scriptedHost';
+import {
+  deferred,
+  installFakeNativeHost,
+  type FakeNativeHost,
+} from '../platform/testing/fakeNativeHost';
 
-let host: ScriptedHost;
+let host: FakeNativeHost;
 beforeEach(() => {
-  host = installScriptedHost();
+  host = installFakeNativeHost();
 });
 afterEach(() => host.uninstall());
 

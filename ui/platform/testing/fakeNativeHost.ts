@@ -1,34 +1,46 @@
 import { vi } from 'vitest';
 
-import { internalsKey, type NativeInternals } from '../../platform/internals';
+import { channelPrefix } from '../channel';
+import { internalsKey, type NativeInternals } from '../internals';
 
-export interface HeldCall {
+// Sends one message on the channel that a call passed as an argument.
+export type Emit = (channelArg: unknown, message: unknown) => void;
+
+// A command's stand-in: its (awaited) return value is the reply, a thrown text the rejection.
+export type CommandScript = (args: Record<string, unknown>, emit: Emit) => unknown;
+
+export interface Call {
   readonly command: string;
   readonly args: Record<string, unknown>;
+}
+
+// A call to a command without a script, waiting until the test answers it.
+export interface HeldCall extends Call {
   // The document's theme when the call was made, to check the order of start-up work.
   readonly themeAtCall: string | null;
   reply(value: unknown): void;
   fail(text: string): void;
 }
 
-type Answer = { ok: unknown } | { err: string };
-
-// Stands in for the desktop shell: every command call waits until the test answers it, unless
-// the test gave that command an automatic answer.
+// Stands in for the desktop shell: commands answer from the scripts a test sets, every other
+// call waits until the test answers it, and channel messages reach the page through the same
+// listeners the real shell uses.
 export function installFakeNativeHost() {
-  const calls: HeldCall[] = [];
-  const answers = new Map<string, (args: Record<string, unknown>) => Answer>();
+  const listeners = new Map<number, (message: unknown) => void>();
+  const scripts = new Map<string, CommandScript>();
+  const calls: Call[] = [];
+  const waiting: HeldCall[] = [];
   const internals: NativeInternals = {
     ipcUrl: 'korvane://localhost/__ipc/',
     token: 'test',
-    listen: () => {},
-    unlisten: () => {},
+    listen: (id, onMessage) => listeners.set(id, onMessage),
+    unlisten: (id) => listeners.delete(id),
   };
+  const emit: Emit = (channelArg, message) =>
+    listeners.get(Number(String(channelArg).slice(channelPrefix.length)))?.(message);
+  const reply = (status: number, value: unknown) =>
+    new Response(JSON.stringify(value ?? null), { status });
   (window as unknown as Record<string, unknown>)[internalsKey] = internals;
-  const respond = (answer: Answer) =>
-    'ok' in answer
-      ? new Response(JSON.stringify(answer.ok), { status: 200 })
-      : new Response(JSON.stringify(answer.err), { status: 400 });
   vi.stubGlobal(
     'fetch',
     vi.fn(async (url: string, init: RequestInit) => {
@@ -38,27 +50,50 @@ export function installFakeNativeHost() {
         typeof init.body === 'string'
           ? (JSON.parse(init.body) as Record<string, unknown>)
           : { body: new Uint8Array(init.body as ArrayBuffer) };
-      const automatic = answers.get(command);
-      if (automatic) return respond(automatic(args));
-      return new Promise<Response>((resolve) => {
-        calls.push({
-          command,
-          args,
-          themeAtCall: document.documentElement.getAttribute('data-theme'),
-          reply: (value) => resolve(respond({ ok: value })),
-          fail: (text) => resolve(respond({ err: text })),
+      calls.push({ command, args });
+      const script = scripts.get(command);
+      if (!script)
+        return new Promise<Response>((resolve) => {
+          waiting.push({
+            command,
+            args,
+            themeAtCall: document.documentElement.getAttribute('data-theme'),
+            reply: (value) => resolve(reply(200, value)),
+            fail: (text) => resolve(reply(400, text)),
+          });
         });
-      });
+      try {
+        return reply(200, await script(args, emit));
+      } catch (failure) {
+        return reply(400, String(failure));
+      }
     }),
   );
   return {
+    scripts,
+    // Every call, oldest first.
     calls,
-    answers,
-    // The held calls of one command, oldest first.
-    held: (command: string) => calls.filter((c) => c.command === command),
-    uninstall: () => {
+    commandsCalled: () => calls.map((c) => c.command),
+    // The calls still waiting for the test's answer, oldest first, and those of one command.
+    waiting,
+    held: (command: string) => waiting.filter((c) => c.command === command),
+    emit,
+    uninstall() {
       Reflect.deleteProperty(window, internalsKey);
       vi.unstubAllGlobals();
     },
   };
+}
+
+export type FakeNativeHost = ReturnType<typeof installFakeNativeHost>;
+
+// A promise the test settles when it chooses.
+export function deferred<T>() {
+  let resolve!: (value: T) => void;
+  let reject!: (reason: unknown) => void;
+  const promise = new Promise<T>((res, rej) => {
+    resolve = res;
+    reject = rej;
+  });
+  return { promise, resolve, reject };
 }

@@ -1,7 +1,7 @@
 import { buildProfBlock } from '../../model/testing/buildProf';
 import { serialTarget } from '../../target/serialTargetClient';
 import { tcpTarget } from '../../target/tcpTargetClient';
-import { installScriptedHost, type ScriptedHost } from '../../target/testing/scriptedHost';
+import { installFakeNativeHost, type FakeNativeHost } from '../../platform/testing/fakeNativeHost';
 import type { TransportKind } from '../../target/transportKind';
 import { toggleConnection } from '../targetConnection';
 import { recordingRoot } from './recordingRoot';
@@ -14,15 +14,15 @@ export const noisyReply = [...new TextEncoder().encode('boot ok\r\n'), ...block]
 const linkCommands = ['serial_connect', 'tcp_connect', 'serial_disconnect', 'tcp_disconnect'];
 
 // A desktop host whose links open and close, and whose decoder answers with a small snapshot.
-export function installTargetHost(): ScriptedHost {
-  const host = installScriptedHost();
+export function installTargetHost(): FakeNativeHost {
+  const host = installFakeNativeHost();
   for (const command of linkCommands) host.scripts.set(command, () => null);
   host.scripts.set('parse_dump_bytes', () => makeDump({ records: 3 }));
   return host;
 }
 
 // The clients are the page's singletons: close them so the next test starts disconnected.
-export async function closeClients(host: ScriptedHost): Promise<void> {
+export async function closeClients(host: FakeNativeHost): Promise<void> {
   for (const command of linkCommands) host.scripts.set(command, () => null);
   await tcpTarget.close();
   await serialTarget.close();
