@@ -1,26 +1,18 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { deferred, type FakeNativeHost } from '../platform/testing/fakeNativeHost';
 import { startLiveLoop, toggleLiveCapture } from './liveCapture';
 import { setCurrentSnapshot } from './session';
 import { recordingRoot } from './testing/recordingRoot';
 import { makeDump } from './testing/snapshots';
-import {
-  block,
-  closeClients,
-  connectedRoot,
-  installTargetHost,
-  noisyReply,
-} from './testing/targetHost';
+import { block, connectedRoot, noisyReply, withTargetHost } from './testing/targetHost';
 import type { WorkbenchRoot } from './workbenchRoot';
 
 let host: FakeNativeHost;
-beforeEach(() => {
-  host = installTargetHost();
-});
-afterEach(async () => {
+withTargetHost((installed) => (host = installed));
+// Hooks after a test run last-registered first: real timers are back before the clients close.
+afterEach(() => {
   vi.useRealTimers();
-  await closeClients(host);
 });
 
 // The loop as the root component runs it: started from the link settings, cancelled on change.

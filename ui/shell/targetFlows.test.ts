@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 
 import { serialTarget } from '../target/serialTargetClient';
 import { deferred, type FakeNativeHost } from '../platform/testing/fakeNativeHost';
@@ -18,17 +18,14 @@ import { recordingRoot, settle } from './testing/recordingRoot';
 import { makeDump } from './testing/snapshots';
 import {
   block,
-  closeClients,
   connectedRoot,
   installTargetHost,
   noisyReply,
+  withTargetHost,
 } from './testing/targetHost';
 
 let host: FakeNativeHost;
-beforeEach(() => {
-  host = installTargetHost();
-});
-afterEach(() => closeClients(host));
+withTargetHost((installed) => (host = installed));
 
 const statusReply = 'Profiler Status:\r\n  Enabled: YES\r\n  Frequency: 48000000 Hz\r\n';
 
@@ -159,6 +156,18 @@ describe('connecting and disconnecting', () => {
 });
 
 describe('a single capture', () => {
+  // A capture started over a kept hardware run, then overtaken by choosing a run in the history.
+  async function captureOvertakenByHistory() {
+    const recorded = await connectedRoot();
+    const { root } = recorded;
+    const kept = makeDump();
+    root.updateSession((s) => keepCurrentRun(setCurrentSnapshot(s, kept, 'HARDWARE')));
+    const capture = captureSnapshot(root);
+    await settle();
+    historyHandlers(root, () => true).onSelect(1, false);
+    return { ...recorded, kept, capture };
+  }
+
   it('reports the cut-out block, shows progress in order and makes a hardware snapshot', async () => {
     host.scripts.set('tcp_capture', (args, emit) => {
       emit(args.progress, { received: 9, expected: null });
@@ -199,12 +208,7 @@ describe('a single capture', () => {
       emitLate = () => emit(args.progress, { received: 5, expected: null });
       return reply.promise;
     });
-    const { root, ui } = await connectedRoot();
-    const kept = makeDump();
-    root.updateSession((s) => keepCurrentRun(setCurrentSnapshot(s, kept, 'HARDWARE')));
-    const capture = captureSnapshot(root);
-    await settle();
-    historyHandlers(root, () => true).onSelect(1, false);
+    const { root, ui, kept, capture } = await captureOvertakenByHistory();
     const status = ui.status;
     emitLate();
     reply.resolve(noisyReply);
@@ -244,12 +248,7 @@ describe('a single capture', () => {
   it('handles a lost link even when the capture was overtaken, since the link is gone either way', async () => {
     const failure = deferred<never>();
     host.scripts.set('tcp_capture', () => failure.promise);
-    const { root, ui } = await connectedRoot();
-    const kept = makeDump();
-    root.updateSession((s) => keepCurrentRun(setCurrentSnapshot(s, kept, 'HARDWARE')));
-    const capture = captureSnapshot(root);
-    await settle();
-    historyHandlers(root, () => true).onSelect(1, false);
+    const { root, ui, kept, capture } = await captureOvertakenByHistory();
     failure.reject('TCP target closed connection during capture');
     await capture;
     expect(ui.error?.title).toBe('Target disconnected');
