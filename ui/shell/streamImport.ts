@@ -1,5 +1,5 @@
-import { parseStream, type StreamParseResult } from '../model';
-import { errorMessage } from '../target/linkErrors';
+import { parseStream } from '../model';
+import { decodeChosenFile } from './chosenFileLoad';
 import { setSessionStream } from './session';
 import { stopWatching } from './watchActions';
 import type { WorkbenchRoot } from './workbenchRoot';
@@ -8,27 +8,18 @@ import type { WorkbenchRoot } from './workbenchRoot';
 // CRC check and the stream is marked for the integrity warning.
 export async function importStreamFile(root: WorkbenchRoot, file: File): Promise<boolean> {
   stopWatching(root, 'snapshot');
-  const ticket = root.captureGeneration.advance();
-  root.ui.setIsLive(false);
-  const overtaken = () => !root.captureGeneration.isCurrent(ticket);
   const salvage = root.salvageMode;
-
-  let stream: StreamParseResult;
-  try {
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    if (overtaken()) return false;
-    stream = await parseStream(bytes, !salvage);
-  } catch (failure) {
-    if (overtaken()) return false;
-    root.guard.showOperationError(
-      'Timeline import failed',
-      `${file.name}: ${errorMessage(failure)}`,
+  const decode = async (bytes: Uint8Array) => {
+    const decoded = await parseStream(bytes, !salvage);
+    if (salvage) root.bookkeeping.uncheckedStreams.add(decoded);
+    return decoded;
+  };
+  const stream = await decodeChosenFile(root, file, decode, {
+    title: 'Timeline import failed',
+    guidance:
       'Choose a supported .stream or .stfr capture. Previous successfully loaded data is retained.',
-    );
-    return false;
-  }
-  if (salvage) root.bookkeeping.uncheckedStreams.add(stream);
-  if (overtaken()) return false;
+  });
+  if (!stream) return false;
 
   root.updateSession((session) => setSessionStream(session, stream));
   root.ui.setInspectorOpen(false);
