@@ -27,4 +27,15 @@ class FilePicker {
   virtual PickedFile pick_existing_file(const FileFilter& filter) = 0;
 };
 
+// Answers every dialog with one path without showing anything: for driving the window from
+// WebDriver, which cannot reach a native dialog.
+class FixedFilePicker : public FilePicker {
+ public:
+  explicit FixedFilePicker(std::filesystem::path answer) : answer_(std::move(answer)) {}
+  PickedFile pick_existing_file(const FileFilter&) override { return answer_; }
+
+ private:
+  std::filesystem::path answer_;
+};
+
 }  // namespace korvane

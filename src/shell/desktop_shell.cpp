@@ -3,6 +3,11 @@
 #include "shell/security_policy.hpp"
 
 namespace korvane::shell {
+namespace {
+
+constexpr std::string_view kFileDialogAnswerFlag = "--automation-file-dialog=";
+
+}  // namespace
 
 AppContext build_app_context() {
   const AssetTable& assets = embedded_assets();
@@ -17,7 +22,11 @@ LaunchOptions parse_launch_options(const std::vector<std::string>& args) {
   for (const std::string& arg : args) {
     if (arg == "--automation") options.automation = true;
     if (arg == "--dev-server") options.dev_server = true;
+    if (arg.starts_with(kFileDialogAnswerFlag)) {
+      options.file_dialog_answer = arg.substr(kFileDialogAnswerFlag.size());
+    }
   }
+  if (!options.automation) options.file_dialog_answer.reset();
   return options;
 }
 

@@ -31,6 +31,9 @@ struct LaunchOptions {
   bool automation = false;
   // Load the front end from the development server instead of the embedded assets.
   bool dev_server = false;
+  // With automation only: every watched-file dialog answers this path without opening, since
+  // WebDriver cannot click a native dialog.
+  std::optional<std::string> file_dialog_answer;
 };
 
 LaunchOptions parse_launch_options(const std::vector<std::string>& args);

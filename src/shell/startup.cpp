@@ -61,14 +61,17 @@ void run_application(std::vector<std::string> argv) {
   ShellBuilder builder;
   builder.plugin(dialog_plugin()).plugin(updater_plugin()).plugin(process_plugin(argv));
   builder.plugin(resources_plugin());
+  std::vector<std::string> args(argv.begin() + (argv.empty() ? 0 : 1), argv.end());
+  LaunchOptions options = parse_launch_options(args);
   register_managed_states(builder.states());
-  builder.states().get<FileWatchState>().use_picker(gtk_file_picker());
+  builder.states().get<FileWatchState>().use_picker(
+      options.file_dialog_answer ? std::make_shared<FixedFilePicker>(*options.file_dialog_answer)
+                                 : gtk_file_picker());
   builder.command_handler([](Invocation invocation) {
     return dispatch_command(command_table(), std::move(invocation));
   });
   AppContext context = build_context_on_large_stack(build_app_context);
-  std::vector<std::string> args(argv.begin() + (argv.empty() ? 0 : 1), argv.end());
-  if (auto ran = builder.run(context, parse_launch_options(args)); !ran) {
+  if (auto ran = builder.run(context, options); !ran) {
     fatal(fmt::format("error while running the application: {}", ran.error()));
   }
 }

@@ -51,6 +51,14 @@ TEST(LaunchOptions, AutomationAndTheDevelopmentServerOnlyByFlag) {
   auto both = parse_launch_options({"--dev-server", "--automation"});
   EXPECT_TRUE(both.automation);
   EXPECT_TRUE(both.dev_server);
+  EXPECT_EQ(both.file_dialog_answer, std::nullopt);
+
+  // The dialog's scripted answer exists only under automation.
+  EXPECT_EQ(parse_launch_options({"--automation-file-dialog=/tmp/run.bin"}).file_dialog_answer,
+            std::nullopt);
+  EXPECT_EQ(parse_launch_options({"--automation", "--automation-file-dialog=/tmp/run.bin"})
+                .file_dialog_answer,
+            "/tmp/run.bin");
 }
 
 }  // namespace

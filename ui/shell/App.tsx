@@ -40,7 +40,7 @@ import { applyTheme, readStoredTheme, toggledTheme, type Theme } from './theme';
 import { TimelineEmpty } from './TimelineEmpty';
 import { Toolbar } from './Toolbar';
 import { toggleSalvage } from './toolbarActions';
-import { startWatchPolling, stopWatching } from './watchActions';
+import { startWatching, startWatchPolling, stopWatching } from './watchActions';
 import { WelcomeCard } from './WelcomeCard';
 import { exposeWorkbenchToAutomation } from './workbenchAutomation';
 import { WorkbenchRoot, type WatchedFiles } from './workbenchRoot';
@@ -277,6 +277,7 @@ export default function App() {
         captureProgress={captureProgress}
         baudRate={baudRate}
         watchedFiles={watchedFiles}
+        onWatchFile={hasNativeHost() ? (kind) => void startWatching(root, kind) : undefined}
         onStopFileWatch={(kind) => stopWatching(root, kind)}
         theme={theme}
         onToggleTheme={() => setTheme(toggledTheme)}

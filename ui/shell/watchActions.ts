@@ -1,9 +1,43 @@
-import { releaseWatchFile, type WatchedFile, type WatchKind } from '../watch/watchCommands';
+import {
+  releaseWatchFile,
+  selectWatchFile,
+  type WatchedFile,
+  type WatchKind,
+} from '../watch/watchCommands';
 import { importSymbolsFile } from '../symbols/importSymbols';
+import { errorMessage } from '../target/linkErrors';
 import { importSnapshotFile } from './snapshotImport';
 import type { WorkbenchRoot } from './workbenchRoot';
 
 export const watchPollIntervalMs = 1000;
+
+// Lets the user choose a file of `kind` and watches it in place of the kind's earlier file. A
+// cancelled dialog keeps the earlier watch; a choice overtaken by a stop or another start of the
+// kind while the dialog was open is released unused.
+export async function startWatching(root: WorkbenchRoot, kind: WatchKind): Promise<void> {
+  const counter = root.watchCounter(kind);
+  const ticket = counter.advance();
+  try {
+    const file = await selectWatchFile(kind);
+    if (file === null) return;
+    if (!counter.isCurrent(ticket)) {
+      await releaseWatchFile(file.id);
+      return;
+    }
+    if (kind === 'snapshot') {
+      root.captureGeneration.advance();
+      root.ui.setIsLive(false);
+    }
+    const earlier = root.poller.set(kind, file);
+    root.ui.setWatchedFiles((files) => new Map(files).set(kind, file));
+    root.ui.setStatusMessage(
+      `Watching ${file.path}. Reloading after two stable reads (1 second apart).`,
+    );
+    if (earlier) await releaseWatchFile(earlier.id);
+  } catch (failure) {
+    root.ui.setStatusMessage(`Cannot watch file: ${errorMessage(failure)}`);
+  }
+}
 
 export function stopWatching(root: WorkbenchRoot, kind: WatchKind): void {
   root.watchCounter(kind).advance();

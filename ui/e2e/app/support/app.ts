@@ -36,8 +36,9 @@ export interface AppSession {
   close(): Promise<void>;
 }
 
-// Starts WebKitWebDriver and, through it, the desktop application with automation allowed.
-export async function startApp(): Promise<AppSession> {
+// Starts WebKitWebDriver and, through it, the desktop application with automation allowed,
+// adding `extraArgs` to the application's command line.
+export async function startApp(extraArgs: string[] = []): Promise<AppSession> {
   const port = await freePort();
   const url = `http://127.0.0.1:${port}`;
   const webdriver: ChildProcess = spawn('WebKitWebDriver', [`--port=${port}`], { stdio: 'ignore' });
@@ -47,7 +48,7 @@ export async function startApp(): Promise<AppSession> {
       .usingServer(url)
       .withCapabilities({
         browserName: 'Korvane',
-        'webkitgtk:browserOptions': { binary: appBinary, args: ['--automation'] },
+        'webkitgtk:browserOptions': { binary: appBinary, args: ['--automation', ...extraArgs] },
       })
       .build();
     // The front end has mounted once its root component is in the page.
