@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
-import { installFakeNativeHost } from './testing/fakeNativeHost';
+import { installFakeNativeHost } from '../platform/testing/fakeNativeHost';
 import { recordingRoot, settle } from './testing/recordingRoot';
 import { startWatching, stopWatching } from './watchActions';
 
@@ -9,7 +9,7 @@ let releases: unknown[];
 beforeEach(() => {
   host = installFakeNativeHost();
   releases = [];
-  host.answers.set('release_watch_file', (args) => (releases.push(args), { ok: null }));
+  host.scripts.set('release_watch_file', (args) => void releases.push(args));
 });
 afterEach(() => host.uninstall());
 
@@ -81,9 +81,9 @@ describe('starting and stopping a watch', () => {
     expect(ui.watchedFiles).toEqual(new Map());
 
     await watch(root, 'snapshot', runBin);
-    host.answers.set('release_watch_file', () => ({
-      err: 'poisoned lock: another task failed inside',
-    }));
+    host.scripts.set('release_watch_file', () => {
+      throw 'poisoned lock: another task failed inside';
+    });
     stopWatching(root, 'snapshot');
     await settle();
     expect(ui.status).toBe(
