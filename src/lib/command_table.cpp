@@ -3,6 +3,7 @@
 #include "lib/dispatcher.hpp"
 #include "protocol/commands.hpp"
 #include "protocol/stream_commands.hpp"
+#include "rpc/rpc_call.hpp"
 #include "serial/serial_commands.hpp"
 #include "tcp/tcp_commands.hpp"
 
@@ -28,6 +29,7 @@ std::span<const CommandRow> command_table() {
       CommandRow{"select_watch_file", &select_watch_file},
       CommandRow{"read_watch_file", &read_watch_file},
       CommandRow{"release_watch_file", &release_watch_file},
+      CommandRow{"target_rpc_call", &target_rpc_call},
   };
   return rows;
 }

@@ -1,5 +1,7 @@
 #include "json_args.hpp"
 
+#include "json_value.hpp"
+
 #include <boost/json/parse.hpp>
 
 #include <charconv>
@@ -390,10 +392,7 @@ std::expected<std::vector<std::uint64_t>, std::string> decode_u64_list(std::stri
 }
 
 std::expected<boost::json::value, std::string> decode_value(std::string_view json) {
-  boost::system::error_code ec;
-  boost::json::value v = boost::json::parse(json, ec);
-  if (ec) return std::unexpected(ec.message());
-  return v;
+  return parse_json_value(json);
 }
 
 }  // namespace korvane
