@@ -6,6 +6,7 @@
 #include "rpc/rpc_call.hpp"
 #include "serial/serial_commands.hpp"
 #include "tcp/tcp_commands.hpp"
+#include "updates/update_commands.hpp"
 
 #include <array>
 
@@ -30,6 +31,8 @@ std::span<const CommandRow> command_table() {
       CommandRow{"read_watch_file", &read_watch_file},
       CommandRow{"release_watch_file", &release_watch_file},
       CommandRow{"target_rpc_call", &target_rpc_call},
+      CommandRow{"updates_get_policy", &updates_get_policy},
+      CommandRow{"updates_set_policy", &updates_set_policy},
   };
   return rows;
 }

@@ -43,6 +43,10 @@ std::string Call::wrap(std::string_view key, std::string_view failure) const {
   return fmt::format("invalid args `{}` for command `{}`: {}", key, command(), failure);
 }
 
+std::string Call::missing_text(std::string_view key) const {
+  return wrap(key, fmt::format("command {} missing required key {}", command(), key));
+}
+
 std::expected<std::optional<std::string_view>, std::string> Call::member(std::string_view key) {
   if (has_raw_body()) {
     return std::unexpected(wrap(
@@ -112,10 +116,7 @@ std::expected<T, std::string> Call::arg(std::string_view key) {
     if (!v) return std::unexpected(wrap(key, v.error()));
     return T(std::move(*v));
   } else {
-    if (!*raw) {
-      return std::unexpected(
-          wrap(key, fmt::format("command {} missing required key {}", command(), key)));
-    }
+    if (!*raw) return std::unexpected(missing_text(key));
     auto v = decode<T>(**raw);
     if (!v) return std::unexpected(wrap(key, v.error()));
     return v;

@@ -58,6 +58,19 @@ class Call {
   template <class T>
   std::expected<T, std::string> arg(std::string_view key);
 
+  // Decodes the required argument `key` with a module's own reader of its raw JSON text, for
+  // structured arguments; `read` returns std::expected<T, std::string> and its failure text is
+  // wrapped like every other decoding failure.
+  template <class Read>
+  auto arg_with(std::string_view key, Read read) -> decltype(read(std::string_view{})) {
+    auto raw = member(key);
+    if (!raw) return std::unexpected(raw.error());
+    if (!*raw) return std::unexpected(missing_text(key));
+    auto value = read(**raw);
+    if (!value) return std::unexpected(wrap(key, value.error()));
+    return value;
+  }
+
   template <class T>
   T& state() const {
     return invocation_.host->states.get<T>();
@@ -68,6 +81,7 @@ class Call {
  private:
   std::expected<std::optional<std::string_view>, std::string> member(std::string_view key);
   std::string wrap(std::string_view key, std::string_view failure) const;
+  std::string missing_text(std::string_view key) const;
   template <class T>
   std::expected<T, std::string> decode(std::string_view json);
 

@@ -4,6 +4,7 @@
 #include "file_watch/file_watch_state.hpp"
 #include "serial/serial_state.hpp"
 #include "tcp/tcp_state.hpp"
+#include "updates/update_state.hpp"
 
 #include <memory>
 
@@ -15,6 +16,7 @@ void register_managed_states(StateRegistry& registry) {
   registry.manage(std::make_shared<SerialState>());
   registry.manage(std::make_shared<TcpState>());
   registry.manage(std::make_shared<DwarfState>());
+  registry.manage(std::make_shared<UpdateState>());
 }
 
 }  // namespace korvane

@@ -4,6 +4,7 @@
 #include "file_watch/file_watch_state.hpp"
 #include "serial/serial_state.hpp"
 #include "tcp/tcp_state.hpp"
+#include "updates/update_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,8 @@ TEST(ManagedStates, RegisteredOnceInStartUpOrderAndEmpty) {
   register_managed_states(registry);
   EXPECT_EQ(registry.order(),
             (std::vector<std::type_index>{typeid(FileWatchState), typeid(SerialState),
-                                          typeid(TcpState), typeid(DwarfState)}));
+                                          typeid(TcpState), typeid(DwarfState),
+                                          typeid(UpdateState)}));
 
   auto watched = registry.get<FileWatchState>().registry().lock();
   ASSERT_TRUE(watched);
@@ -34,6 +36,9 @@ TEST(ManagedStates, RegisteredOnceInStartUpOrderAndEmpty) {
   auto connection = registry.get<TcpState>().connection->lock();
   ASSERT_TRUE(connection);
   EXPECT_FALSE(**connection);
+  auto policy = registry.get<UpdateState>().current_policy.lock();
+  ASSERT_TRUE(policy);
+  EXPECT_EQ(**policy, UpdatePolicy{});
 
   EXPECT_THROW(register_managed_states(registry), std::logic_error);
 }

@@ -1,0 +1,49 @@
+#include "updates/update_policy_store.hpp"
+
+#include "lib/utf8.hpp"
+#include "shell/app_config.hpp"
+#include "updates/app_data_folder.hpp"
+
+#include "updates/read_file.hpp"
+
+#include <cstdlib>
+#include <optional>
+#include <system_error>
+
+namespace korvane {
+namespace {
+
+constexpr const char* kPolicyFileName = "update_policy.json";
+
+// A variable's value, or none when it is unset or not valid UTF-8.
+std::optional<std::string_view> environment_text(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || !is_valid_utf8(value)) return std::nullopt;
+  return std::string_view(value);
+}
+
+}  // namespace
+
+std::filesystem::path update_policy_path() {
+  auto folder = roaming_app_data_folder();
+  if (!folder) return kPolicyFileName;
+  return *folder / shell::app_config().identity.identifier / kPolicyFileName;
+}
+
+UpdatePolicy load_update_policy() {
+  UpdatePolicy policy;
+  if (auto text = read_whole_file(update_policy_path())) {
+    if (auto stored = parse_update_policy(*text)) policy = std::move(*stored);
+  }
+  return apply_policy_overrides(std::move(policy), environment_text(kUpdatesModeVariable),
+                                environment_text(kUpdateEndpointVariable));
+}
+
+std::expected<void, std::string> save_update_policy(const UpdatePolicy& policy) {
+  std::filesystem::path path = update_policy_path();
+  std::error_code ignored;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ignored);
+  return write_whole_file(path, update_policy_file_text(policy));
+}
+
+}  // namespace korvane
