@@ -33,6 +33,7 @@ std::span<const CommandRow> command_table() {
       CommandRow{"target_rpc_call", &target_rpc_call},
       CommandRow{"updates_get_policy", &updates_get_policy},
       CommandRow{"updates_set_policy", &updates_set_policy},
+      CommandRow{"updates_verify_offline_bundle", &updates_verify_offline_bundle},
   };
   return rows;
 }

@@ -18,6 +18,11 @@ constexpr std::string_view kUpdaterPubkey =
     "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXk6IDRGMkE5QjM3QzE4RTZENTAKUldSUWJZN0JO"
     "NXNxVDdWNk1hM0tQcjRZYnFXOXNGdDJMeTBWaEd4M1ZwdUxDamV1bU5uV1FYK2MK";
 
+// The offline-bundle signing key's minisign public key (bare base64); a separate key from the
+// updater's, since offline bundles are signed on a separate machine.
+constexpr std::string_view kOfflineBundlePubkey =
+    "RWRnqvMRG4PQYdTApizaURnF6tn4xXi0vTa1zjT8CQF8w4cfvckF5Hmh";
+
 constexpr std::array kProcessGrant = {"restart"sv};
 
 constexpr std::array<Grant, 12> kGrants = {{
@@ -56,6 +61,7 @@ constexpr AppConfig kConfig{
     .icons = kIcons,
     .updater = {.endpoints = kUpdateEndpoints,
                 .pubkey = kUpdaterPubkey,
+                .offline_bundle_pubkey = kOfflineBundlePubkey,
                 .windows_install_mode = "passive"},
     .grants = kGrants,
 };

@@ -36,6 +36,8 @@ struct BuildConfig {
 struct UpdaterConfig {
   std::span<const std::string_view> endpoints;
   std::string_view pubkey;  // base64 of a minisign public-key file
+  // The key that offline update bundles are signed with: a bare base64 minisign public key.
+  std::string_view offline_bundle_pubkey;
   std::string_view windows_install_mode;
 };
 

@@ -1,5 +1,6 @@
 #include "updates/update_commands.hpp"
 
+#include "updates/offline_bundle.hpp"
 #include "updates/update_policy_store.hpp"
 #include "updates/update_state.hpp"
 
@@ -15,6 +16,18 @@ Reply updates_set_policy(Call& call) {
   // policy, so the command still succeeds.
   if (auto current = call.state<UpdateState>().current_policy.lock()) **current = *policy;
   return update_policy_json(*policy);
+}
+
+Reply updates_verify_offline_bundle(Call& call) {
+  auto installer = call.arg<std::string>("installerPath");
+  if (!installer) return std::unexpected(installer.error());
+  auto signature = call.arg<std::string>("sigPath");
+  if (!signature) return std::unexpected(signature.error());
+  auto pubkey = call.arg<std::optional<std::string>>("expectedPubkeyStr");
+  if (!pubkey) return std::unexpected(pubkey.error());
+  auto result = verify_offline_bundle(*installer, *signature, *pubkey);
+  if (!result) return std::unexpected(result.error());
+  return offline_bundle_result_json(*result);
 }
 
 }  // namespace korvane

@@ -1,0 +1,172 @@
+#include "harness/command_host.hpp"
+#include "lib/json_writer.hpp"
+#include "shell/app_config.hpp"
+#include "temp_folder.hpp"
+#include "updates/minisign.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace korvane {
+namespace {
+
+using testing::CommandHost;
+using testing::TempFolder;
+
+constexpr const char* kVerified =
+    R"({"valid":true,"installer_bytes":%zu,"message":"Offline update bundle signature verified successfully."})";
+
+std::string read_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void write_text(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// Key pairs and signatures made by the minisign command-line tool, without passwords.
+class OfflineBundle : public ::testing::Test {
+ protected:
+  std::filesystem::path at(const std::string& name) const { return dir_.path() / name; }
+
+  // Generates key pair `name`; returns the bare base64 public key.
+  std::string generate(const std::string& name) {
+    run("minisign -G -W -p " + at(name + ".pub").string() + " -s " + at(name + ".key").string());
+    std::string file = read_text(at(name + ".pub"));
+    return file.substr(file.find('\n') + 1, 56);
+  }
+  void sign(const std::string& key, const std::string& file, const std::string& signature,
+            bool legacy) {
+    run(std::string("minisign -S ") + (legacy ? "-l " : "") + "-s " + at(key + ".key").string() +
+        " -m " + at(file).string() + " -x " + at(signature).string() + " -t 'bundle 1.0.1'");
+  }
+  static void run(const std::string& command) {
+    ASSERT_EQ(std::system((command + " >/dev/null 2>&1 </dev/null").c_str()), 0) << command;
+  }
+  Reply verify(const std::string& installer, const std::string& signature,
+               const std::string& key_json) {
+    std::string args = R"({"installerPath":")" + at(installer).string() + R"(","sigPath":")" +
+                       at(signature).string() + R"(","expectedPubkeyStr":)" + key_json + "}";
+    return host_.call("updates_verify_offline_bundle", args).reply;
+  }
+  static std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+  static std::string verified(std::size_t bytes) {
+    char text[256];
+    std::snprintf(text, sizeof text, kVerified, bytes);
+    return text;
+  }
+
+  TempFolder dir_;
+  CommandHost host_;
+};
+
+TEST_F(OfflineBundle, PrehashedAndLegacySignaturesOfTheSameFileVerify) {
+  std::string key = generate("maker");
+  write_text(at("setup.exe"), std::string(100000, 'x') + "installer");
+  write_text(at("empty.exe"), "");
+  sign("maker", "setup.exe", "setup.ED.minisig", false);
+  sign("maker", "setup.exe", "setup.Ed.minisig", true);
+  sign("maker", "empty.exe", "empty.minisig", false);
+  ASSERT_NE(read_text(at("setup.ED.minisig")), read_text(at("setup.Ed.minisig")));
+
+  const std::string key_file_text = read_text(at("maker.pub"));
+  for (const std::string& key_json :
+       {quoted(key), json_string(" " + key + "\n"), json_string(key_file_text)}) {
+    for (const char* signature : {"setup.ED.minisig", "setup.Ed.minisig"}) {
+      auto reply = verify("setup.exe", signature, key_json);
+      ASSERT_TRUE(reply) << signature << ": " << reply.error();
+      EXPECT_EQ(*reply, verified(100009));
+    }
+  }
+  auto empty = verify("empty.exe", "empty.minisig", quoted(key));
+  ASSERT_TRUE(empty) << empty.error();
+  EXPECT_EQ(*empty, verified(0));
+}
+
+TEST_F(OfflineBundle, EveryFailureNamesItsStepInOrder) {
+  std::string key = generate("maker");
+  std::string other = generate("other");
+  write_text(at("setup.exe"), "installer bytes");
+  sign("maker", "setup.exe", "setup.minisig", false);
+  sign("other", "setup.exe", "other.minisig", false);
+  write_text(at("tampered.exe"), "installer bytez");
+  std::string good = read_text(at("setup.minisig"));
+  auto lines = [&] {
+    std::vector<std::string> out;
+    std::istringstream in(good);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+  }();
+  write_text(at("empty.minisig"), "");
+  write_text(at("comment.minisig"), lines[0] + "\n");
+  write_text(at("short.minisig"),
+             lines[0] + "\n" + lines[1].substr(0, 60) + "\n" + lines[2] + "\n" + lines[3] + "\n");
+  write_text(at("latin1.minisig"), good + "\xE9\n");
+  write_text(at("forged-comment.minisig"), lines[0] + "\n" + lines[1] + "\n" +
+                                               "trusted comment: bundle 9.9.9\n" + lines[3] + "\n");
+  // The algorithm tag "Ed" becomes "Et": base64 "RW" -> "RX" changes the second byte.
+  std::string foreign = lines[1];
+  foreign[1] = 'X';
+  write_text(at("foreign.minisig"),
+             lines[0] + "\n" + foreign + "\n" + lines[2] + "\n" + lines[3] + "\n");
+
+  const std::string bad_key =
+      "Invalid updater public key format: Invalid encoding in minisign data";
+  const std::string format = "Invalid minisign signature format: ";
+  const std::string failed = "Minisign signature verification failed: ";
+  struct Case {
+    std::string installer, signature, key_json, error;
+  };
+  const std::string missing = at("missing.exe").string();
+  const Case cases[] = {
+      {"missing.exe", "missing.minisig", quoted(""), bad_key},
+      {"missing.exe", "missing.minisig", quoted("not a key"), bad_key},
+      {"missing.exe", "missing.minisig", quoted(key.substr(0, 55)), bad_key},
+      {"missing.exe", "missing.minisig", quoted(key + "AAAA"), bad_key},
+      {"missing.exe", "missing.minisig", quoted(key),
+       "Failed to read installer file '" + missing + "': No such file or directory (os error 2)"},
+      {"setup.exe", "missing.minisig", quoted(key),
+       "Failed to read signature file '" + at("missing.minisig").string() +
+           "': No such file or directory (os error 2)"},
+      {"setup.exe", "latin1.minisig", quoted(key),
+       "Failed to read signature file '" + at("latin1.minisig").string() +
+           "': stream did not contain valid UTF-8"},
+      {"setup.exe", "empty.minisig", quoted(key), format + std::string(kMinisignInvalidEncoding)},
+      {"setup.exe", "comment.minisig", quoted(key), format + std::string(kMinisignInvalidEncoding)},
+      {"setup.exe", "short.minisig", quoted(key), format + std::string(kMinisignInvalidEncoding)},
+      {"setup.exe", "foreign.minisig", quoted(key),
+       format + std::string(kMinisignUnsupportedAlgorithm)},
+      {"tampered.exe", "setup.minisig", quoted(key),
+       failed + std::string(kMinisignVerificationFailed)},
+      {"setup.exe", "forged-comment.minisig", quoted(key),
+       failed + std::string(kMinisignVerificationFailed)},
+      {"setup.exe", "other.minisig", quoted(key), failed + std::string(kMinisignWrongKey)},
+      // The built-in key did not make the test's signature.
+      {"setup.exe", "setup.minisig", "null", failed + std::string(kMinisignWrongKey)},
+  };
+  for (const Case& c : cases) {
+    auto reply = verify(c.installer, c.signature, c.key_json);
+    ASSERT_FALSE(reply) << c.installer << " " << c.signature << " " << c.key_json;
+    EXPECT_EQ(reply.error(), c.error) << c.signature << " " << c.key_json;
+  }
+}
+
+TEST(OfflineBundleKey, BuiltInKeyIsAValidMinisignKey) {
+  std::string_view key = shell::app_config().updater.offline_bundle_pubkey;
+  EXPECT_EQ(key.size(), 56u);
+  EXPECT_TRUE(parse_minisign_public_key(key));
+  EXPECT_NE(key, shell::app_config().updater.pubkey);
+  // A key whose algorithm tag is not Ed25519 is refused as such.
+  EXPECT_EQ(
+      parse_minisign_public_key("RXRnqvMRG4PQYdTApizaURnF6tn4xXi0vTa1zjT8CQF8w4cfvckF5Hmh").error(),
+      kMinisignUnsupportedAlgorithm);
+}
+
+}  // namespace
+}  // namespace korvane
