@@ -309,4 +309,42 @@ std::expected<void, std::string> precheck_units(std::span<const std::uint8_t> un
   return {};
 }
 
+std::expected<void, std::string> precheck_line_table(std::span<const std::uint8_t> line,
+                                                     std::uint64_t offset, bool little_endian) {
+  Reader r(line, little_endian, offset);
+  UnitShape u{5, 4, 0};
+  std::uint64_t length = r.fixed(4);
+  if (length == 0xffffffff) {
+    u.offset_size = 8;
+    length = r.fixed(8);
+  }
+  if (length <= line.size()) r.limit(r.pos() + length);
+  if (r.fixed(2) < 5) return {};
+  u.address_size = static_cast<unsigned>(r.fixed(1));
+  r.skip(1 + u.offset_size + 5);  // segment selector size, header length, five fixed fields
+  std::uint64_t opcode_base = r.fixed(1);
+  r.skip(opcode_base > 0 ? opcode_base - 1 : 0);
+  // Directories, then file names: a list of (content type, form) pairs and the entries.
+  for (int list = 0; list < 2 && r.ok(); ++list) {
+    std::vector<std::uint64_t> forms(r.fixed(1));
+    for (std::uint64_t& form : forms) {
+      r.uleb();
+      form = r.uleb();
+    }
+    std::uint64_t entries = r.uleb();
+    for (std::uint64_t e = 0; e < entries && r.ok() && !forms.empty(); ++e) {
+      std::uint64_t before = r.pos();
+      for (std::uint64_t form : forms) {
+        if (!skip_value(r, form, u)) {
+          return std::unexpected(
+              fmt::format("line table at 0x{:x} uses unsupported form 0x{:x}", offset, form));
+        }
+      }
+      // Entries of zero-sized forms are all alike: one checked them all.
+      if (r.pos() == before) break;
+    }
+  }
+  return {};
+}
+
 }  // namespace korvane

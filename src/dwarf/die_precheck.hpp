@@ -15,4 +15,10 @@ std::expected<void, std::string> precheck_units(std::span<const std::uint8_t> un
                                                 std::span<const std::uint8_t> abbrev,
                                                 bool little_endian, bool types);
 
+// The entry formats and entries of a version-5 line table header at `offset` of .debug_line:
+// LLVM 19 hands each entry's form to its value reader, which has no case for an unknown form
+// and runs into wild memory. Other header faults are left to LLVM, which reports them.
+std::expected<void, std::string> precheck_line_table(std::span<const std::uint8_t> line,
+                                                     std::uint64_t offset, bool little_endian);
+
 }  // namespace korvane

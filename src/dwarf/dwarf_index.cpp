@@ -31,7 +31,8 @@ class FirstFault {
 
 std::expected<void, std::string> validate(llvm::DWARFContext& index,
                                           const std::shared_ptr<FirstFault>& faults,
-                                          std::uint64_t info_size) {
+                                          std::uint64_t info_size,
+                                          std::span<const std::uint8_t> line, bool little_endian) {
   auto report = [&](llvm::Error error) { faults->report(std::move(error)); };
   auto fault = [&]() -> std::expected<void, std::string> {
     if (faults->first()) return std::unexpected(*faults->first());
@@ -44,6 +45,10 @@ std::expected<void, std::string> validate(llvm::DWARFContext& index,
     }
     covered = unit->getNextUnitOffset();
     if (auto* cu = llvm::dyn_cast<llvm::DWARFCompileUnit>(unit.get())) {
+      if (auto stmt_list = llvm::dwarf::toSectionOffset(
+              cu->getUnitDIE(false).find(llvm::dwarf::DW_AT_stmt_list))) {
+        if (auto ok = precheck_line_table(line, *stmt_list, little_endian); !ok) return ok;
+      }
       auto table = index.getLineTableForUnit(cu, report);
       if (!table) return std::unexpected(llvm::toString(table.takeError()));
       auto ranges = cu->collectAddressRanges();
@@ -92,7 +97,9 @@ std::expected<std::unique_ptr<llvm::DWARFContext>, std::string> build_dwarf_inde
   if (!index) return std::unexpected(std::string("the DWARF sections could not be loaded"));
   auto info = sections.find("debug_info");
   std::uint64_t info_size = info == sections.end() ? 0 : info->second->getBufferSize();
-  if (auto ok = validate(*index, faults, info_size); !ok) return std::unexpected(ok.error());
+  if (auto ok = validate(*index, faults, info_size, bytes("debug_line"), little_endian); !ok) {
+    return std::unexpected(ok.error());
+  }
   return index;
 }
 

@@ -124,6 +124,7 @@ TEST(DwarfLoadElf, DamagedFilesFailWithTheirTexts) {
        "Invalid DWARF data: abbreviation offset 0xfffff0 is outside .debug_abbrev"},
       {"corrupt_die_code.elf",
        "Invalid DWARF data: DIE at 0xc uses undeclared abbreviation code 126"},
+      {"corrupt_line_form.elf", "Invalid DWARF data: line table at 0xde uses unsupported form 0x0"},
       {"damaged_zlib_size_mismatch.elf",
        "Cannot read .debug_info: Uncompressed data size does not match compression header"},
       {"damaged_zlib_huge_size.elf",
@@ -136,7 +137,8 @@ TEST(DwarfLoadElf, DamagedFilesFailWithTheirTexts) {
       {"damaged_gnu_size_mismatch.elf",
        "Cannot read .zdebug_info: Uncompressed data size does not match compression header"},
       {"damaged_gnu_huge_size.elf",
-       "Cannot read .zdebug_info: Uncompressed size 1099511627776 exceeds the 1073741336 bytes left "
+       "Cannot read .zdebug_info: Uncompressed size 1099511627776 exceeds the 1073741336 bytes "
+       "left "
        "of the 1 GiB allowed for debug sections"},
   };
   App app;
