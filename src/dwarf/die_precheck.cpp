@@ -39,6 +39,15 @@ class Reader {
     }
   }
   void sleb() { uleb(); }
+  // A DWARF initial length: 32 bits, or 0xffffffff and 64 bits in the 64-bit format, whose
+  // section offsets are 8 bytes long.
+  std::uint64_t initial_length(unsigned& offset_size) {
+    std::uint64_t length = fixed(4);
+    offset_size = 4;
+    if (length != 0xffffffff) return length;
+    offset_size = 8;
+    return fixed(8);
+  }
   bool skip(std::uint64_t n) { return take(n); }
   void cstring() {
     while (take(1)) {
@@ -212,11 +221,8 @@ std::expected<void, std::string> check_unit(std::span<const std::uint8_t> units,
   const std::uint64_t start = offset;
   Reader r(units, little_endian, offset);
   UnitShape u{0, 4, 0};
-  std::uint64_t length = r.fixed(4);
-  if (length == 0xffffffff) {
-    u.offset_size = 8;
-    length = r.fixed(8);
-  } else if (length >= 0xfffffff0) {
+  std::uint64_t length = r.initial_length(u.offset_size);
+  if (u.offset_size == 4 && length >= 0xfffffff0) {
     return std::unexpected(
         fmt::format("unit at 0x{:x} has a reserved length 0x{:x}", start, length));
   }
@@ -313,11 +319,7 @@ std::expected<void, std::string> precheck_line_table(std::span<const std::uint8_
                                                      std::uint64_t offset, bool little_endian) {
   Reader r(line, little_endian, offset);
   UnitShape u{5, 4, 0};
-  std::uint64_t length = r.fixed(4);
-  if (length == 0xffffffff) {
-    u.offset_size = 8;
-    length = r.fixed(8);
-  }
+  std::uint64_t length = r.initial_length(u.offset_size);
   if (length <= line.size()) r.limit(r.pos() + length);
   if (r.fixed(2) < 5) return {};
   u.address_size = static_cast<unsigned>(r.fixed(1));
