@@ -1,5 +1,5 @@
 import type { DumpParseResult, DumpRecord, StreamParseResult } from '../../model/types';
-import { metricRecord } from '../../views/testing/records';
+import { metricRecord, snapshotOf } from '../../views/testing/records';
 
 // Small decoded snapshots for tests of the workbench: only the fields the workbench reads are
 // meaningful; each call returns a new object, since identity is what the session compares.
@@ -13,30 +13,17 @@ export function makeDump(
 ): DumpParseResult {
   const count = options.records ?? 2;
   const records = Array.from({ length: count }, (_, i) => makeRecord(0x08001000 + i * 0x100, i));
-  return {
-    header: {
-      version: 5,
-      recordCount: count,
-      frequency: options.frequency ?? 64_000_000,
-      droppedFunctions: 0,
-      stackOverflows: 0,
-      unmatchedExits: 0,
-      staleFrames: 0,
-      contextOverflows: 0,
-      timeMode: 0,
-      timeModeName: 'wall',
-      headerFlags: 0,
-      headerSize: 32,
-      probeOverhead: 0,
-      nestedOverhead: 0,
-      sessionId: options.sessionId ?? 0xabc,
-      extMetadata: null,
-      crashInfo: null,
-    },
+  const dump = snapshotOf(
     records,
-    trailerCrc32: 0,
-    crcValid: options.crcValid ?? true,
-  };
+    {
+      version: 5,
+      frequency: options.frequency ?? 64_000_000,
+      headerSize: 32,
+      sessionId: options.sessionId ?? 0xabc,
+    },
+    options.crcValid ?? true,
+  );
+  return { ...dump, trailerCrc32: 0 };
 }
 
 function makeRecord(address: number, index: number): DumpRecord {
