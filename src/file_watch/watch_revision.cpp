@@ -1,11 +1,10 @@
 #include "file_watch/watch_revision.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "lib/bounded_file.hpp"
 
-#include <algorithm>
+#include <fmt/format.h>
+
 #include <bit>
-#include <cerrno>
 #include <system_error>
 
 namespace korvane {
@@ -76,34 +75,21 @@ std::string watch_revision(std::span<const std::uint8_t> content) {
 std::expected<std::optional<WatchedFileRead>, std::string> read_watched_file_revision(
     const std::filesystem::path& path, const std::optional<std::string>& previous) {
   // A plain read-only open: writers and deleters are never locked out.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::unexpected(os_text(errno));
-
-  // One byte past the limit tells an over-sized file from one of exactly 64 MiB.
-  constexpr std::size_t kMostRead = kMaxWatchedFileBytes + 1;
-  std::vector<std::uint8_t> bytes;
-  std::size_t used = 0;
-  int read_error = 0;
-  while (used < kMostRead) {
-    if (bytes.size() == used)
-      bytes.resize(std::min(kMostRead, std::max<std::size_t>(used * 2, 65536)));
-    ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      read_error = errno;
-      break;
+  auto bytes = read_bounded_file(path, kMaxWatchedFileBytes);
+  if (!bytes) {
+    const FileReadError& failure = bytes.error();
+    if (failure.kind == FileReadError::Kind::System)
+      return std::unexpected(os_text(failure.os_error));
+    if (failure.kind == FileReadError::Kind::TooLarge) {
+      return std::unexpected("Watched files must not exceed 64 MiB.");
     }
-    if (n == 0) break;
-    used += static_cast<std::size_t>(n);
+    return std::unexpected(
+        fmt::format("Cannot read '{}': {}", path.string(), failure.reason(kMaxWatchedFileBytes)));
   }
-  ::close(fd);
-  if (read_error != 0) return std::unexpected(os_text(read_error));
-  if (used > kMaxWatchedFileBytes) return std::unexpected("Watched files must not exceed 64 MiB.");
-  bytes.resize(used);
 
-  std::string revision = watch_revision(bytes);
+  std::string revision = watch_revision(*bytes);
   if (previous && *previous == revision) return std::nullopt;
-  return WatchedFileRead{std::move(revision), std::move(bytes)};
+  return WatchedFileRead{std::move(revision), std::move(*bytes)};
 }
 
 }  // namespace korvane

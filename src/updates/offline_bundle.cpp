@@ -1,10 +1,10 @@
 #include "updates/offline_bundle.hpp"
 
+#include "lib/bounded_file.hpp"
 #include "lib/json_writer.hpp"
 #include "lib/utf8.hpp"
 #include "shell/app_config.hpp"
 #include "updates/minisign.hpp"
-#include "updates/read_file.hpp"
 
 #include <fmt/format.h>
 
@@ -29,28 +29,28 @@ std::expected<OfflineBundleResult, std::string> verify_offline_bundle(
   if (!key)
     return std::unexpected(fmt::format("Invalid updater public key format: {}", key.error()));
 
-  auto installer = read_whole_file(installer_path);
+  auto installer = read_bounded_file(installer_path, kMaxInstallerBytes);
   if (!installer) {
-    return std::unexpected(
-        fmt::format("Failed to read installer file '{}': {}", installer_path, installer.error()));
+    return std::unexpected(fmt::format("Failed to read installer file '{}': {}", installer_path,
+                                       installer.error().reason(kMaxInstallerBytes)));
   }
 
   auto unreadable_signature = [&](std::string_view why) {
     return std::unexpected(
         fmt::format("Failed to read signature file '{}': {}", signature_path, why));
   };
-  auto signature_text = read_whole_file(signature_path);
-  if (!signature_text) return unreadable_signature(signature_text.error());
-  if (!is_valid_utf8(*signature_text))
+  auto signature_bytes = read_bounded_file(signature_path, kMaxSignatureBytes);
+  if (!signature_bytes)
+    return unreadable_signature(signature_bytes.error().reason(kMaxSignatureBytes));
+  std::string signature_text(signature_bytes->begin(), signature_bytes->end());
+  if (!is_valid_utf8(signature_text))
     return unreadable_signature("stream did not contain valid UTF-8");
 
-  auto signature = parse_minisign_signature(*signature_text);
+  auto signature = parse_minisign_signature(signature_text);
   if (!signature) {
     return std::unexpected(fmt::format("Invalid minisign signature format: {}", signature.error()));
   }
-  auto bytes = std::as_bytes(std::span(*installer));
-  std::span data(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-  if (auto verified = verify_minisign(data, *key, *signature); !verified) {
+  if (auto verified = verify_minisign(*installer, *key, *signature); !verified) {
     return std::unexpected(
         fmt::format("Minisign signature verification failed: {}", verified.error()));
   }

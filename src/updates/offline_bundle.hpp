@@ -2,6 +2,7 @@
 // detached minisign signature. Only checks; never runs, copies or deletes the installer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -11,6 +12,13 @@ namespace korvane {
 
 inline constexpr std::string_view kOfflineBundleVerified =
     "Offline update bundle signature verified successfully.";
+
+// Installers are read into memory whole and verified in one pass. A desktop installer of this
+// program is tens of megabytes; 256 MiB leaves ample room for growth and keeps a wrong path
+// (a disk image, a device) from taking the machine's memory.
+inline constexpr std::size_t kMaxInstallerBytes = 256 * 1024 * 1024;
+// A minisign signature file is four short lines; the trusted comment is the only free text.
+inline constexpr std::size_t kMaxSignatureBytes = 64 * 1024;
 
 struct OfflineBundleResult {
   bool valid = false;

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <memory>
 #include <system_error>
 
 namespace korvane {
@@ -15,20 +14,7 @@ std::unexpected<std::string> system_failure(int error) {
       fmt::format("{} (os error {})", std::generic_category().message(error), error));
 }
 
-using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
-
 }  // namespace
-
-std::expected<std::string, std::string> read_whole_file(const std::filesystem::path& path) {
-  File file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) return system_failure(errno);
-  std::string bytes;
-  char block[65536];
-  while (std::size_t n = std::fread(block, 1, sizeof block, file.get())) bytes.append(block, n);
-  // A folder opens for reading on Linux; its first read fails with EISDIR.
-  if (std::ferror(file.get())) return system_failure(errno);
-  return bytes;
-}
 
 std::expected<void, std::string> write_whole_file(const std::filesystem::path& path,
                                                   std::string_view text) {

@@ -1,4 +1,4 @@
-// Reading and writing whole files, with the system's description of a failure in the form
+// Writing whole files, with the system's description of a failure in the form
 // "No such file or directory (os error 2)".
 #pragma once
 
@@ -8,8 +8,6 @@
 #include <string_view>
 
 namespace korvane {
-
-std::expected<std::string, std::string> read_whole_file(const std::filesystem::path& path);
 
 // Creates or replaces the file with `text`.
 std::expected<void, std::string> write_whole_file(const std::filesystem::path& path,

@@ -1,5 +1,6 @@
 #include "updates/update_policy_store.hpp"
 
+#include "lib/bounded_file.hpp"
 #include "lib/utf8.hpp"
 #include "shell/app_config.hpp"
 #include "updates/app_data_folder.hpp"
@@ -14,6 +15,8 @@ namespace korvane {
 namespace {
 
 constexpr const char* kPolicyFileName = "update_policy.json";
+// The policy's text is a few hundred bytes; anything far larger is not a policy file.
+constexpr std::size_t kMaxPolicyFileBytes = 64 * 1024;
 
 // A variable's value, or none when it is unset or not valid UTF-8.
 std::optional<std::string_view> environment_text(const char* name) {
@@ -32,8 +35,9 @@ std::filesystem::path update_policy_path() {
 
 UpdatePolicy load_update_policy() {
   UpdatePolicy policy;
-  if (auto text = read_whole_file(update_policy_path())) {
-    if (auto stored = parse_update_policy(*text)) policy = std::move(*stored);
+  if (auto bytes = read_bounded_file(update_policy_path(), kMaxPolicyFileBytes)) {
+    std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    if (auto stored = parse_update_policy(text)) policy = std::move(*stored);
   }
   return apply_policy_overrides(std::move(policy), environment_text(kUpdatesModeVariable),
                                 environment_text(kUpdateEndpointVariable));

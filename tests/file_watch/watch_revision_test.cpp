@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cstdio>
 #include <filesystem>
@@ -101,6 +102,21 @@ TEST(WatchRevision, OpenAndReadFailuresGiveTheSystemsText) {
   read = read_watched_file_revision(fs::temp_directory_path(), std::nullopt);
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error(), "Is a directory");
+}
+
+// A watched path replaced by a FIFO or a device must not hold a pool thread for ever.
+TEST(WatchRevision, OnlyRegularFilesAreRead) {
+  TempFile pipe;
+  ASSERT_EQ(::mkfifo(pipe.path().c_str(), 0600), 0);
+  const std::pair<fs::path, std::string> cases[] = {
+      {pipe.path(), "Cannot read '" + pipe.path().string() + "': it is a FIFO, not a regular file"},
+      {"/dev/zero", "Cannot read '/dev/zero': it is a character device, not a regular file"},
+  };
+  for (const auto& [path, error] : cases) {
+    auto read = read_watched_file_revision(path, std::nullopt);
+    ASSERT_FALSE(read) << path;
+    EXPECT_EQ(read.error(), error);
+  }
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "updates/offline_bundle.hpp"
 #include "harness/command_host.hpp"
 #include "lib/json_writer.hpp"
 #include "shell/app_config.hpp"
@@ -5,6 +6,8 @@
 #include "updates/minisign.hpp"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -104,6 +107,9 @@ TEST_F(OfflineBundle, EveryFailureNamesItsStepInOrder) {
     return out;
   }();
   write_text(at("empty.minisig"), "");
+  write_text(at("huge.minisig"), std::string(kMaxSignatureBytes + 1, '#'));
+  ASSERT_EQ(::mkfifo(at("pipe.minisig").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(at("pipe.exe").c_str(), 0600), 0);
   write_text(at("comment.minisig"), lines[0] + "\n");
   write_text(at("short.minisig"),
              lines[0] + "\n" + lines[1].substr(0, 60) + "\n" + lines[2] + "\n" + lines[3] + "\n");
@@ -134,6 +140,22 @@ TEST_F(OfflineBundle, EveryFailureNamesItsStepInOrder) {
       {"setup.exe", "missing.minisig", quoted(key),
        "Failed to read signature file '" + at("missing.minisig").string() +
            "': No such file or directory (os error 2)"},
+      // Devices and FIFOs are refused before any read: /dev/zero never ends, a FIFO without a
+      // writer never answers.
+      {"/dev/zero", "setup.minisig", quoted(key),
+       "Failed to read installer file '/dev/zero': it is a character device, not a regular file"},
+      {"pipe.exe", "setup.minisig", quoted(key),
+       "Failed to read installer file '" + at("pipe.exe").string() +
+           "': it is a FIFO, not a regular file"},
+      {"setup.exe", "pipe.minisig", quoted(key),
+       "Failed to read signature file '" + at("pipe.minisig").string() +
+           "': it is a FIFO, not a regular file"},
+      {"setup.exe", "/dev/urandom", quoted(key),
+       "Failed to read signature file '/dev/urandom': it is a character device, not a regular "
+       "file"},
+      {"setup.exe", "huge.minisig", quoted(key),
+       "Failed to read signature file '" + at("huge.minisig").string() +
+           "': it is larger than 65536 bytes"},
       {"setup.exe", "latin1.minisig", quoted(key),
        "Failed to read signature file '" + at("latin1.minisig").string() +
            "': stream did not contain valid UTF-8"},
