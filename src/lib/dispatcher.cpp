@@ -2,9 +2,9 @@
 
 #include "runtime.hpp"
 
+#include <fmt/format.h>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
-#include <fmt/format.h>
 
 #include <charconv>
 #include <memory>
@@ -25,8 +25,27 @@ boost::asio::awaitable<void> run_async(std::unique_ptr<Call> call, AsyncBody bod
   call->respond(std::move(reply));
 }
 
+// A body that throws (std::bad_alloc under a memory limit, a library's own exception) fails its
+// call with the runtime's text instead of ending the process.
+Reply run_inline(InlineBody body, Call& call) {
+  try {
+    return body(call);
+  } catch (...) {
+    return std::unexpected(job_failure_text(next_job_id(), std::current_exception()));
+  }
+}
+
 template <class T>
 struct IsOptional : std::false_type {};
+
+template <class T>
+bool holds_nul(const T& value) {
+  if constexpr (std::is_same_v<T, std::string>) {
+    return value.find('\0') != std::string::npos;
+  } else {
+    return false;
+  }
+}
 template <class T>
 struct IsOptional<std::optional<T>> : std::true_type {};
 
@@ -45,6 +64,12 @@ std::string Call::wrap(std::string_view key, std::string_view failure) const {
 
 std::string Call::missing_text(std::string_view key) const {
   return wrap(key, fmt::format("command {} missing required key {}", command(), key));
+}
+
+// Text arguments become paths, hosts, port names and target commands, where the system would
+// cut the text at a NUL and act on a prefix the caller did not name.
+std::string Call::nul_text(std::string_view key) const {
+  return wrap(key, fmt::format("{} must not contain NUL", key));
 }
 
 std::expected<std::optional<std::string_view>, std::string> Call::member(std::string_view key) {
@@ -114,11 +139,13 @@ std::expected<T, std::string> Call::arg(std::string_view key) {
     }
     auto v = decode<typename T::value_type>(**raw);
     if (!v) return std::unexpected(wrap(key, v.error()));
+    if (holds_nul(*v)) return std::unexpected(nul_text(key));
     return T(std::move(*v));
   } else {
     if (!*raw) return std::unexpected(missing_text(key));
     auto v = decode<T>(**raw);
     if (!v) return std::unexpected(wrap(key, v.error()));
+    if (holds_nul(*v)) return std::unexpected(nul_text(key));
     return v;
   }
 }
@@ -155,7 +182,7 @@ bool dispatch_command(std::span<const CommandRow> table, Invocation invocation) 
   if (!row) return false;
   if (auto* body = std::get_if<InlineBody>(&row->body)) {
     Call call(std::move(invocation));
-    Reply reply = (*body)(call);
+    Reply reply = run_inline(*body, call);
     call.respond(std::move(reply));
     return true;
   }

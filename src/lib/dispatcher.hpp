@@ -52,9 +52,10 @@ class Call {
   // The raw request body; empty when the call carried JSON.
   RawBody take_raw_body();
 
-  // Decodes the argument `key`. T is one of std::string, bool, std::uint16_t, std::uint32_t,
-  // std::uint64_t, std::vector<std::uint8_t>, std::vector<std::uint64_t>, boost::json::value or
-  // Channel, each optionally wrapped in std::optional (a missing key or null reads as none).
+  // Decodes the argument `key`; a text that holds a NUL is refused. T is one of std::string, bool,
+  // std::uint16_t, std::uint32_t, std::uint64_t, std::vector<std::uint8_t>,
+  // std::vector<std::uint64_t>, boost::json::value or Channel, each optionally wrapped in
+  // std::optional (a missing key or null reads as none).
   template <class T>
   std::expected<T, std::string> arg(std::string_view key);
 
@@ -82,6 +83,7 @@ class Call {
   std::expected<std::optional<std::string_view>, std::string> member(std::string_view key);
   std::string wrap(std::string_view key, std::string_view failure) const;
   std::string missing_text(std::string_view key) const;
+  std::string nul_text(std::string_view key) const;
   template <class T>
   std::expected<T, std::string> decode(std::string_view json);
 

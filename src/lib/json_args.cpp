@@ -1,6 +1,7 @@
 #include "json_args.hpp"
 
 #include "json_value.hpp"
+#include "utf8.hpp"
 
 #include <boost/json/parse.hpp>
 
@@ -186,6 +187,7 @@ std::string_view trim(std::string_view json) {
 // The text of a string literal the scanner accepted. Escapes go through the JSON reader, which
 // also refuses what the scanner lets by (invalid UTF-8, lone surrogates): an error, not a throw.
 std::expected<std::string, std::string> unescape_string(std::string_view literal) {
+  if (!is_valid_utf8(literal)) return std::unexpected("string is not valid UTF-8");
   if (literal.find('\\') == std::string_view::npos) {
     return std::string(literal.substr(1, literal.size() - 2));
   }

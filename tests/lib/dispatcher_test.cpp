@@ -85,6 +85,13 @@ boost::asio::awaitable<Reply> owning_job(Call&) {
 
 Reply no_args(Call&) { return "null"; }
 
+Reply inline_throws(Call&) { throw std::bad_alloc(); }
+
+boost::asio::awaitable<Reply> async_throws(Call&) {
+  throw std::bad_alloc();
+  co_return "null";
+}
+
 const std::array kTable = {
     CommandRow{"probe_inline_args", &inline_args},
     CommandRow{"probe_async_args", &async_args},
@@ -92,6 +99,8 @@ const std::array kTable = {
     CommandRow{"probe_take_state", &take_state},
     CommandRow{"probe_no_args", &no_args},
     CommandRow{"probe_owning_job", &owning_job},
+    CommandRow{"probe_inline_throws", &inline_throws},
+    CommandRow{"probe_async_throws", &async_throws},
     // Rows whose names are too short or too long to ever be matched.
     CommandRow{"short_name", &no_args},
     CommandRow{"a_name_of_thirty_one_characters", &no_args},
@@ -170,6 +179,19 @@ TEST_F(DispatcherTest, RepliesAndFailureTexts) {
       {"probe_async_args", R"({"port":1,)",
        err("invalid args `port` for command `probe_async_args`: EOF while parsing an object at "
            "position 10")},
+      // The system would cut a text at its NUL: "127.0.0.1\u0000x" must not reach 127.0.0.1.
+      {"probe_async_args", R"({"port":1,"name":"127.0.0.1\u0000x"})",
+       err("invalid args `name` for command `probe_async_args`: name must not contain NUL")},
+      {"probe_async_args", R"({"port":1,"name":"\u0000"})",
+       err("invalid args `name` for command `probe_async_args`: name must not contain NUL")},
+      // Every text is UTF-8, with or without escapes, in values and in keys.
+      {"probe_async_args", "{\"port\":1,\"name\":\"\xFF\xFE\"}",
+       err("invalid args `name` for command `probe_async_args`: string is not valid UTF-8")},
+      {"probe_async_args", "{\"port\":1,\"name\":\"\xC3\\n\"}",
+       err("invalid args `name` for command `probe_async_args`: string is not valid UTF-8")},
+      {"probe_async_args", "{\"port\":1,\"\xED\xA0\x80\":2}",
+       err("invalid args `port` for command `probe_async_args`: string is not valid UTF-8 at "
+           "position 15")},
       // A command without arguments ignores whatever body it gets.
       {"probe_no_args", RawBody{9}, "null"},
       {"probe_no_args", "not json", "null"},
@@ -182,6 +204,19 @@ TEST_F(DispatcherTest, RepliesAndFailureTexts) {
     auto reply = call(c.command, c.payload);
     ASSERT_TRUE(reply.has_value());
     EXPECT_EQ(*reply, c.expected);
+  }
+}
+
+// A body that throws, inline or asynchronous, fails its own call only; the next call runs.
+TEST_F(DispatcherTest, ThrowingBodiesFailTheirCall) {
+  for (std::string name : {"probe_inline_throws", "probe_async_throws"}) {
+    SCOPED_TRACE(name);
+    auto failed = call(name, "{}");
+    ASSERT_TRUE(failed);
+    ASSERT_FALSE(failed->has_value());
+    EXPECT_THAT(failed->error(),
+                ::testing::MatchesRegex(R"(task [0-9]+ panicked with message "std::bad_alloc")"));
+    EXPECT_EQ(call("probe_no_args", "{}"), Reply("null"));
   }
 }
 
