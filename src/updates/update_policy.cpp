@@ -27,6 +27,18 @@ std::optional<UpdateMode> mode_named(std::string_view name) {
   return static_cast<UpdateMode>(it - kModeNames.begin());
 }
 
+// Updates are fetched only over verified TLS; a file:// or plain http:// endpoint would let
+// whoever edits the policy, or sits on the network, choose what the updater reads.
+bool is_https_url(std::string_view url) {
+  constexpr std::string_view kScheme = "https://";
+  if (url.size() <= kScheme.size()) return false;
+  for (std::size_t i = 0; i < kScheme.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(url[i])) != kScheme[i]) return false;
+  }
+  return std::ranges::none_of(url,
+                              [](unsigned char c) { return c < 0x20 || c == 0x7F || c == ' '; });
+}
+
 std::string_view trim_json(std::string_view json) {
   auto first = json.find_first_not_of(" \t\r\n");
   if (first == std::string_view::npos) return {};
@@ -90,9 +102,17 @@ std::expected<UpdatePolicy, std::string> from_members(std::optional<std::string_
   policy.mode = *m;
   auto c = decode_text(*channel);
   if (!c) return std::unexpected(c.error());
+  if (c->size() > kMaxChannelBytes) {
+    return std::unexpected(fmt::format("channel must be at most {} bytes", kMaxChannelBytes));
+  }
   policy.channel = std::move(*c);
   auto e = decode_optional<std::string>(endpoint, &decode_text);
   if (!e) return std::unexpected(e.error());
+  if (*e && !is_https_url(**e)) {
+    return std::unexpected(
+        "custom_endpoint must be an https:// URL without blanks or control "
+        "characters");
+  }
   policy.custom_endpoint = std::move(*e);
   auto t = decode_optional<std::uint64_t>(epoch, &decode_u64);
   if (!t) return std::unexpected(t.error());
@@ -173,7 +193,7 @@ UpdatePolicy apply_policy_overrides(UpdatePolicy policy, std::optional<std::stri
   }
   if (endpoint_text) {
     std::string_view endpoint = trim_unicode_space(*endpoint_text);
-    if (!endpoint.empty()) policy.custom_endpoint = std::string(endpoint);
+    if (is_https_url(endpoint)) policy.custom_endpoint = std::string(endpoint);
   }
   return policy;
 }

@@ -3,6 +3,7 @@
 // environment.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -12,6 +13,9 @@
 namespace korvane {
 
 enum class UpdateMode { Manual, Auto, Off };
+
+// The channel is a short name shown in the update dialog.
+inline constexpr std::size_t kMaxChannelBytes = 64;
 
 struct UpdatePolicy {
   UpdateMode mode = UpdateMode::Manual;
@@ -24,6 +28,7 @@ struct UpdatePolicy {
 
 // Reads a policy from JSON text: an object (keys matched exactly, unknown keys ignored, a key
 // given twice refused, `mode` and `channel` required) or an array of the four values in order.
+// The channel holds at most kMaxChannelBytes; a custom endpoint must be an https:// URL.
 // The failure is the reader's description.
 std::expected<UpdatePolicy, std::string> parse_update_policy(std::string_view json);
 
@@ -34,7 +39,8 @@ std::string update_policy_file_text(const UpdatePolicy& policy);
 std::string update_policy_json(const UpdatePolicy& policy);
 
 // Applies the organisation's overrides: `mode_text` sets the mode when, trimmed and
-// lower-cased, it names one; `endpoint_text` replaces the custom endpoint when it is not blank.
+// lower-cased, it names one; `endpoint_text` replaces the custom endpoint when, trimmed, it is an
+// https:// URL.
 // Either is none when its variable is unset or not valid text.
 UpdatePolicy apply_policy_overrides(UpdatePolicy policy, std::optional<std::string_view> mode_text,
                                     std::optional<std::string_view> endpoint_text);

@@ -25,6 +25,9 @@ TEST(UpdatePolicy, ReadsObjectsAndArrays) {
       {R"({"channel":"c","mode":{"manual":null},"custom_endpoint":"https://e","last_check_epoch":18446744073709551615})",
        policy(UpdateMode::Manual, "c", "https://e", 18446744073709551615u)},
       {R"(["auto","nightly",null,7])", policy(UpdateMode::Auto, "nightly", {}, 7)},
+      {R"({"mode":"auto","channel":"0123456789012345678901234567890123456789012345678901234567890123","custom_endpoint":"HTTPS://u/x?y=1"})",
+       policy(UpdateMode::Auto, "0123456789012345678901234567890123456789012345678901234567890123",
+              "HTTPS://u/x?y=1", {})},
   };
   for (const Case& c : cases) {
     auto read = parse_update_policy(c.json);
@@ -32,6 +35,9 @@ TEST(UpdatePolicy, ReadsObjectsAndArrays) {
     EXPECT_EQ(*read, c.expected) << c.json;
   }
 }
+
+constexpr const char* kNotHttps =
+    "custom_endpoint must be an https:// URL without blanks or control characters";
 
 TEST(UpdatePolicy, RefusesWhatIsNotAPolicy) {
   struct Case {
@@ -51,6 +57,16 @@ TEST(UpdatePolicy, RefusesWhatIsNotAPolicy) {
       {R"(["auto","nightly",null])",
        "invalid length 3, expected struct UpdatePolicy with 4 elements"},
       {"\xEF\xBB\xBF{\"mode\":\"auto\",\"channel\":\"a\"}", nullptr},
+      // The channel is a short name of valid text; the endpoint is an https:// URL.
+      {R"({"mode":"auto","channel":"01234567890123456789012345678901234567890123456789012345678901234"})",
+       "channel must be at most 64 bytes"},
+      {"{\"mode\":\"auto\",\"channel\":\"\xFF\xFF\"}", "string is not valid UTF-8"},
+      {R"({"mode":"auto","channel":"a","custom_endpoint":"file:///etc/passwd"})", kNotHttps},
+      {R"({"mode":"auto","channel":"a","custom_endpoint":"http://updates.example/"})", kNotHttps},
+      {R"({"mode":"auto","channel":"a","custom_endpoint":"https://"})", kNotHttps},
+      {R"({"mode":"auto","channel":"a","custom_endpoint":"https://a b/"})", kNotHttps},
+      {R"({"mode":"auto","channel":"a","custom_endpoint":"https://a\u0000.evil/"})", kNotHttps},
+      {R"(["auto","a","ftp://x",null])", kNotHttps},
       {"not json", nullptr},
       {"", nullptr},
       {"null", nullptr},
@@ -99,6 +115,8 @@ TEST(UpdatePolicy, EnvironmentOverrides) {
       {std::nullopt, "   ", UpdateMode::Auto, "https://file"},
       {std::nullopt, "", UpdateMode::Auto, "https://file"},
       {"off", "  https://org/updates \u3000", UpdateMode::Off, "https://org/updates"},
+      {std::nullopt, "http://org/updates", UpdateMode::Auto, "https://file"},
+      {std::nullopt, "file:///srv/updates", UpdateMode::Auto, "https://file"},
   };
   for (const Case& c : cases) {
     UpdatePolicy out = apply_policy_overrides(stored, c.mode, c.endpoint);
