@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <span>
 
 namespace korvane {
@@ -16,16 +17,63 @@ namespace {
 
 constexpr std::size_t kReadBuffer = 8192;
 
+using Clock = std::chrono::steady_clock;
+
+// The time left before `end`, and each wait's share of it: at most `step`.
+class Deadline {
+ public:
+  Deadline(std::chrono::milliseconds total) : total_(total), end_(Clock::now() + total) {}
+  std::chrono::milliseconds total() const { return total_; }
+  bool passed() const { return Clock::now() >= end_; }
+  std::chrono::milliseconds wait(std::chrono::milliseconds step) const {
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(end_ - Clock::now());
+    return std::clamp(left, std::chrono::milliseconds(1), step);
+  }
+
+ private:
+  std::chrono::milliseconds total_;
+  Clock::time_point end_;
+};
+
+std::expected<void, std::string> write_request(TcpStream& stream, std::string_view request,
+                                               const Deadline& deadline) {
+  auto rest = std::span(reinterpret_cast<const std::uint8_t*>(request.data()), request.size());
+  while (!rest.empty()) {
+    if (deadline.passed()) {
+      return std::unexpected(fmt::format(
+          "Socket write error: the request was not sent within {} ms", deadline.total().count()));
+    }
+    if (auto set = stream.set_write_timeout(deadline.wait(kRpcIoTimeout)); !set) {
+      return std::unexpected(fmt::format("Failed to set write timeout: {}", set.error()));
+    }
+    auto sent = stream.send_some(rest);
+    if (!sent) return std::unexpected(fmt::format("Socket write error: {}", sent.error()));
+    rest = rest.subspan(*sent);
+  }
+  return {};
+}
+
 // The bytes up to and including the first line feed, or up to the end of the stream.
-std::expected<std::string, std::string> read_response_line(TcpStream& stream) {
+std::expected<std::string, std::string> read_response_line(TcpStream& stream,
+                                                           const Deadline& deadline) {
   std::string line;
   std::array<std::uint8_t, kReadBuffer> buffer;
   for (;;) {
+    if (deadline.passed()) {
+      return std::unexpected(fmt::format("Socket read error: no complete response within {} ms",
+                                         deadline.total().count()));
+    }
+    const auto wait = deadline.wait(kRpcIoTimeout);
+    if (auto set = stream.set_read_timeout(wait); !set) {
+      return std::unexpected(fmt::format("Failed to set read timeout: {}", set.error()));
+    }
     LinkRead read = stream.read(buffer);
     switch (read.kind) {
       case LinkRead::Kind::Closed:
         return line;
       case LinkRead::Kind::Pause:
+        // A wait cut short by the deadline is reported as the deadline on the next turn.
+        if (wait < kRpcIoTimeout) continue;
         return std::unexpected(
             fmt::format("Socket read error: no data within {} ms", kRpcIoTimeout.count()));
       case LinkRead::Kind::Failed:
@@ -50,7 +98,8 @@ std::expected<std::string, std::string> read_response_line(TcpStream& stream) {
 
 std::expected<std::string, std::string> execute_target_rpc(
     const std::string& host, std::uint16_t port, const std::string& method,
-    const std::optional<boost::json::value>& params) {
+    const std::optional<boost::json::value>& params, std::chrono::milliseconds deadline_after) {
+  const Deadline deadline(deadline_after);
   const std::string address_text = fmt::format("{}:{}", host, port);
   auto address = parse_socket_address(host, port);
   if (!address) {
@@ -58,7 +107,7 @@ std::expected<std::string, std::string> execute_target_rpc(
         fmt::format("Invalid socket address '{}': {}", address_text, address.error()));
   }
   // The stream closes the connection on every way out from here.
-  auto stream = TcpStream::connect(*address, kRpcConnectTimeout);
+  auto stream = TcpStream::connect(*address, deadline.wait(kRpcConnectTimeout));
   if (!stream) {
     return std::unexpected(
         fmt::format("TCP connection failed to {}: {}", address_text, stream.error()));
@@ -70,10 +119,10 @@ std::expected<std::string, std::string> execute_target_rpc(
     return std::unexpected(fmt::format("Failed to set write timeout: {}", set.error()));
   }
   const std::string request = build_rpc_request(method, params);
-  auto written = stream->write_all(
-      std::span(reinterpret_cast<const std::uint8_t*>(request.data()), request.size()));
-  if (!written) return std::unexpected(fmt::format("Socket write error: {}", written.error()));
-  auto line = read_response_line(*stream);
+  if (auto written = write_request(*stream, request, deadline); !written) {
+    return std::unexpected(written.error());
+  }
+  auto line = read_response_line(*stream, deadline);
   if (!line) return std::unexpected(line.error());
   return interpret_rpc_response(*line);
 }

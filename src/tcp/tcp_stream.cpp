@@ -103,6 +103,16 @@ LinkRead TcpStream::read(std::span<std::uint8_t> into) {
   return LinkRead::data(*n);
 }
 
+std::expected<std::size_t, std::string> TcpStream::send_some(std::span<const std::uint8_t> bytes) {
+  for (;;) {
+    ssize_t n = ::send(socket_.native_handle(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+    return std::unexpected(describe(errno));
+  }
+}
+
 std::expected<void, std::string> TcpStream::write_all(std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {
     ssize_t n = ::send(socket_.native_handle(), bytes.data(), bytes.size(), MSG_NOSIGNAL);

@@ -31,6 +31,8 @@ class TcpStream {
   LinkRead read(std::span<std::uint8_t> into);
   // One receive without waiting for input first: the drain's read, in non-blocking mode.
   std::expected<std::size_t, std::error_code> receive(std::span<std::uint8_t> into);
+  // One send: what the socket takes within its write time-out, 0 when it took nothing.
+  std::expected<std::size_t, std::string> send_some(std::span<const std::uint8_t> bytes);
   // Writes every byte; a partial write goes on with the rest.
   std::expected<void, std::string> write_all(std::span<const std::uint8_t> bytes);
 

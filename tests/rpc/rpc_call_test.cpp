@@ -106,6 +106,16 @@ TEST(TargetRpc, ServiceThatNeverAnswersTimesOut) {
   EXPECT_EQ(call_peer(peer), "err Socket read error: no data within 2000 ms");
 }
 
+// A peer that keeps trickling bytes without a line feed never lets a single read time out;
+// the call's own deadline ends it.
+TEST(TargetRpc, TricklingServiceMeetsTheCallsDeadline) {
+  RpcPeer peer(std::vector<std::string>(40, "{"), RpcPeer::Ending::Hold);
+  auto address = "127.0.0.1";
+  EXPECT_EQ(execute_target_rpc(address, peer.port(), "probe.read", std::nullopt,
+                               std::chrono::milliseconds(300)),
+            std::unexpected(std::string("Socket read error: no complete response within 300 ms")));
+}
+
 TEST(TargetRpc, RefusedConnectionNamesTheAddress) {
   const std::uint16_t port = RpcPeer::closed_port();
   CommandHost host;
