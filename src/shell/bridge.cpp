@@ -39,6 +39,10 @@ std::optional<std::string> refusal(const IpcRequest& request, std::string_view a
   return std::nullopt;
 }
 
+std::string body_too_large_text(std::size_t max_body_bytes) {
+  return fmt::format("IPC call refused: the request body is larger than {} bytes", max_body_bytes);
+}
+
 std::optional<std::string> ipc_command(std::string_view path) {
   if (!path.starts_with(kIpcPrefix)) return std::nullopt;
   path.remove_prefix(kIpcPrefix.size());
@@ -138,6 +142,10 @@ void Bridge::handle(IpcRequest request, std::function<void(IpcResponse)> finish)
     answer(405, json_string("IPC calls are POST requests to /__ipc/<command>"));
     return;
   }
+  if (request.body.size() > setup_.max_body_bytes) {
+    answer(413, json_string(body_too_large_text(setup_.max_body_bytes)));
+    return;
+  }
   auto channel = reply_channel(request.reply_channel);
   if (!channel) {
     answer(400, json_string(channel.error()));
@@ -156,25 +164,31 @@ void Bridge::handle(IpcRequest request, std::function<void(IpcResponse)> finish)
     }
   };
   bool raw = request.content_type.starts_with("application/octet-stream");
-  if (PluginRouter::is_plugin_command(*command)) {
-    std::string args = raw || request.body.empty()
-                           ? std::string("{}")
-                           : std::string(request.body.begin(), request.body.end());
-    setup_.plugins->route(setup_.window,
-                          {.command = *command, .args = std::move(args), .respond = respond});
-    return;
-  }
-  Invocation invocation{.command = *command, .payload = {}, .host = &host_, .respond = respond};
-  if (raw) {
-    invocation.payload = std::move(request.body);
-  } else if (request.body.empty()) {
-    invocation.payload = std::string("{}");
-  } else {
-    invocation.payload = std::string(request.body.begin(), request.body.end());
-  }
-  if (!setup_.handler(std::move(invocation))) {
-    respond(std::unexpected(command_not_found_text(*command)));
-  }
+  lane_.post([this, command = std::move(*command), raw, body = std::move(request.body),
+              respond]() mutable {
+    if (PluginRouter::is_plugin_command(command)) {
+      // Plugins show dialogs and windows: they run on the event-loop thread, still after
+      // every call that arrived before them.
+      std::string args =
+          raw || body.empty() ? std::string("{}") : std::string(body.begin(), body.end());
+      setup_.queue->post([this, command = std::move(command), args = std::move(args), respond] {
+        setup_.plugins->route(setup_.window,
+                              {.command = command, .args = args, .respond = respond});
+      });
+      return;
+    }
+    Invocation invocation{.command = command, .payload = {}, .host = &host_, .respond = respond};
+    if (raw) {
+      invocation.payload = std::move(body);
+    } else if (body.empty()) {
+      invocation.payload = std::string("{}");
+    } else {
+      invocation.payload = std::string(body.begin(), body.end());
+    }
+    if (!setup_.handler(std::move(invocation))) {
+      respond(std::unexpected(command_not_found_text(command)));
+    }
+  });
 }
 
 }  // namespace korvane::shell

@@ -5,6 +5,7 @@
 
 #include "lib/dispatcher.hpp"
 #include "lib/state_registry.hpp"
+#include "shell/call_lane.hpp"
 #include "shell/ordered_queue.hpp"
 #include "shell/plugins.hpp"
 
@@ -27,6 +28,11 @@ inline constexpr std::string_view kReplyHeader = "X-Korvane-Reply";
 inline constexpr std::string_view kReplyOnChannel = "channel";
 inline constexpr std::size_t kLargeReplyBytes = 256 * 1024;
 
+// The largest request body the bridge reads. The largest body a user's data makes is the JSON
+// array of a 64 MiB watched snapshot (at most four characters per byte) on its way back to
+// the decoder; anything beyond that is refused before it reaches a command.
+inline constexpr std::size_t kMaxIpcBodyBytes = 4 * 64 * 1024 * 1024 + 1024 * 1024;
+
 struct IpcRequest {
   std::string method;
   std::string path;  // "/__ipc/<command>", possibly percent-encoded
@@ -34,6 +40,7 @@ struct IpcRequest {
   std::string token;
   std::string content_type;
   std::string reply_channel;  // the reply channel header, empty when the call named none
+  // At most the bridge's cap plus one byte: the reader stops there.
   std::vector<std::uint8_t> body;
 };
 
@@ -72,13 +79,17 @@ struct BridgeSetup {
   OrderedQueue* queue;
   // Event-loop thread: hands one channel message (JSON text) to the page.
   std::function<void(std::uint64_t channel, const std::string& json)> deliver;
+  std::size_t max_body_bytes = kMaxIpcBodyBytes;
 };
+
+std::string body_too_large_text(std::size_t max_body_bytes);
 
 class Bridge {
  public:
   explicit Bridge(BridgeSetup setup);
 
-  // Event-loop thread. `finish` runs later on the event-loop thread, from the queue, after
+  // Event-loop thread; returns at once. The call runs on the bridge's lane, after every call
+  // that arrived before it. `finish` runs later on the event-loop thread, from the queue, after
   // every channel message the call sent.
   void handle(IpcRequest request, std::function<void(IpcResponse)> finish);
 
@@ -87,6 +98,8 @@ class Bridge {
 
   BridgeSetup setup_;
   Host host_;
+  // Last, so that it goes first: no call starts on a half-destroyed bridge.
+  CallLane lane_;
 };
 
 }  // namespace korvane::shell

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <mutex>
@@ -43,10 +44,28 @@ Reply sized_reply(Call& call) {
   return json_string(text);
 }
 
-constexpr std::array<CommandRow, 3> kRows = {{
+// An inline command that holds its call until the test opens the gate.
+struct Gate {
+  std::mutex mutex;
+  std::condition_variable opened;
+  bool open = false;
+  bool entered = false;
+};
+Gate* gate = nullptr;
+
+Reply gated(Call&) {
+  std::unique_lock lock(gate->mutex);
+  gate->entered = true;
+  gate->opened.notify_all();
+  gate->opened.wait(lock, [] { return gate->open; });
+  return "\"gated\"";
+}
+
+constexpr std::array<CommandRow, 4> kRows = {{
     {"emit_inline_messages", &emit_inline},
     {"emit_async_messages", &emit_async},
     {"sized_reply", &sized_reply},
+    {"gated_inline", &gated},
 }};
 
 // The bridge with a queue drained by the test thread, as the event loop drains it.
@@ -61,6 +80,11 @@ class BridgeTest : public testing::Test {
         plugins_(app_config().grants) {
     plugins_.add(updater_plugin());
     plugins_.add(process_plugin({"korvane"}));
+    make_bridge(kMaxIpcBodyBytes);
+  }
+
+  void make_bridge(std::size_t max_body_bytes) {
+    bridge_.reset();
     bridge_ = std::make_unique<Bridge>(
         BridgeSetup{.app_origin = std::string(kOrigin),
                     .token = std::string(kToken),
@@ -76,7 +100,8 @@ class BridgeTest : public testing::Test {
                     .deliver =
                         [this](std::uint64_t id, const std::string& json) {
                           events_.push_back(fmt::format("{}:{}", id, json));
-                        }});
+                        },
+                    .max_body_bytes = max_body_bytes});
   }
 
   // Sends one request and drains the queue until its reply has been finished.
@@ -88,14 +113,26 @@ class BridgeTest : public testing::Test {
       done = true;
       events_.push_back("reply");
     });
-    while (!done) {
+    drain_until([&] { return done; });
+    return out;
+  }
+
+  // Sends one request without waiting; its reply is logged as "reply <label> <body>".
+  void send(IpcRequest request, std::string label) {
+    bridge_->handle(std::move(request), [this, label](const IpcResponse& r) {
+      events_.push_back(fmt::format("reply {} {}", label, r.body));
+    });
+  }
+
+  template <class Done>
+  void drain_until(Done done) {
+    while (!done()) {
       std::unique_lock lock(mutex_);
       wake_.wait(lock, [this] { return woken_; });
       woken_ = false;
       lock.unlock();
       queue_.drain();
     }
-    return out;
   }
 
   static IpcRequest post(std::string command, std::string body) {
@@ -131,6 +168,50 @@ TEST_F(BridgeTest, EveryChannelMessageArrivesInOrderBeforeTheReply) {
     for (int i = 0; i < kCount; ++i) ASSERT_EQ(events_[i], fmt::format("7:{}", i)) << command;
     EXPECT_EQ(events_.back(), "reply");
   }
+}
+
+// The event-loop thread only hands calls over: a command that takes its time leaves the window
+// free, and the calls after it still start in the order they came, each after the one before.
+TEST_F(BridgeTest, CallsRunOffTheEventLoopOneAfterAnotherInArrivalOrder) {
+  Gate held;
+  gate = &held;
+  send(post("gated_inline", "{}"), "gated");
+  send(post("emit_inline_messages", R"({"progress":"__CHANNEL__:4","count":1})"), "inline");
+  send(post("process.exit", "{}"), "plugin");
+  send(post("emit_async_messages", R"({"progress":"__CHANNEL__:3","count":2})"), "async");
+  {
+    // handle() returned with the gated command still running.
+    std::unique_lock lock(held.mutex);
+    held.opened.wait(lock, [&] { return held.entered; });
+    EXPECT_TRUE(events_.empty());
+    held.open = true;
+    held.opened.notify_all();
+  }
+  drain_until([&] { return events_.size() == 7; });
+  std::vector<std::string> in_order, async;
+  for (const std::string& e : events_) {
+    (e.starts_with("3:") || e.starts_with("reply async") ? async : in_order).push_back(e);
+  }
+  EXPECT_THAT(
+      in_order,
+      testing::ElementsAre(
+          "reply gated \"gated\"", "4:0", "reply inline 1",
+          "reply plugin " + json_string("Command process.exit is not allowed for window main")));
+  EXPECT_THAT(async, testing::ElementsAre("3:0", "3:1", "reply async 2"));
+  // The asynchronous call started only after the inline call before it had answered.
+  EXPECT_GT(std::ranges::find(events_, "3:0") - events_.begin(),
+            std::ranges::find(events_, "reply inline 1") - events_.begin());
+  gate = nullptr;
+}
+
+TEST_F(BridgeTest, BodiesOverTheCapAreRefusedBeforeDispatch) {
+  const std::string body = R"({"size":2,"fail":false})";
+  make_bridge(body.size());
+  EXPECT_EQ(call(post("sized_reply", body)).status, 200);
+  IpcResponse r = call(post("sized_reply", body + " "));
+  EXPECT_EQ(r.status, 413);
+  EXPECT_EQ(r.body, json_string("IPC call refused: the request body is larger than 23 bytes"));
+  EXPECT_EQ(dispatched_, 1);
 }
 
 TEST_F(BridgeTest, CallersOtherThanTheAppsTopFrameAreRefusedBeforeDispatch) {

@@ -33,11 +33,13 @@ std::string header(SoupMessageHeaders* headers, const char* name) {
   return value ? value : "";
 }
 
+// Stops reading once the body is past the bridge's cap, which the bridge then refuses: a page
+// cannot make the shell hold more than the cap and one chunk.
 std::vector<std::uint8_t> read_body(GInputStream* stream) {
   std::vector<std::uint8_t> body;
   if (!stream) return body;
   std::uint8_t chunk[1 << 16];
-  for (;;) {
+  while (body.size() <= kMaxIpcBodyBytes) {
     gssize n = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, nullptr);
     if (n <= 0) break;
     body.insert(body.end(), chunk, chunk + n);
