@@ -56,7 +56,14 @@ constexpr AppConfig kConfig{
                .min_height = 720,
                .devtools = false,
                .file_drops_to_page = true},
-    .content_security_policy = "default-src 'self' 'unsafe-inline' data: blob:;",
+    // Scripts come only from the app's own origin (the build adds its script hash): an HTML
+    // injection must not become native access through a data: or blob: script, a plugin
+    // object, a rewritten base URL, a frame or a form. Inline styles stay allowed (React style
+    // attributes); images and fonts are inlined by the build as data: URLs.
+    .content_security_policy =
+        "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
+        "img-src 'self' data: blob:; font-src 'self' data:; connect-src 'self'; "
+        "object-src 'none'; base-uri 'self'; frame-src 'none'; form-action 'none';",
     .build = {.dev_url = "http://localhost:5173", .dist_dir = "../dist"},
     .icons = kIcons,
     .updater = {.endpoints = kUpdateEndpoints,

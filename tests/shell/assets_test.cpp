@@ -1,3 +1,4 @@
+#include "shell/app_config.hpp"
 #include "shell/asset_table.hpp"
 #include "shell/security_policy.hpp"
 
@@ -92,6 +93,15 @@ TEST(SecurityPolicy, ScriptHashesGoIntoScriptSrcOnly) {
        "default-src 'self' 'unsafe-inline' data: blob:;"},
   };
   for (const Case& c : cases) EXPECT_EQ(policy_with_script_hashes(c.policy, c.hashes), c.expected);
+}
+
+// Scripts only from the app itself, and nothing that could load or reroute other content.
+TEST(SecurityPolicy, TheAppsPolicyAllowsOnlyItsOwnScripts) {
+  const std::string_view hash[] = {"sha256-abc="};
+  EXPECT_EQ(policy_with_script_hashes(app_config().content_security_policy, hash),
+            "default-src 'self'; script-src 'self' 'sha256-abc='; style-src 'self' "
+            "'unsafe-inline'; img-src 'self' data: blob:; font-src 'self' data:; connect-src "
+            "'self'; object-src 'none'; base-uri 'self'; frame-src 'none'; form-action 'none';");
 }
 
 }  // namespace

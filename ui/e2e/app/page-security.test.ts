@@ -67,7 +67,7 @@ describe('the page from the asset protocol', () => {
     expect(script?.slice(1, 3)).toEqual([200, 'text/javascript']);
     expect(sheet?.slice(1, 3)).toEqual([200, 'text/css']);
     expect(page?.[3]).toMatch(
-      /^default-src 'self' 'unsafe-inline' data: blob:; script-src 'self' 'unsafe-inline' data: blob: 'sha256-[A-Za-z0-9+/]{43}=';$/,
+      /^default-src 'self'; script-src 'self' 'sha256-[A-Za-z0-9+/]{43}='; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; font-src 'self' data:; connect-src 'self'; object-src 'none'; base-uri 'self'; frame-src 'none'; form-action 'none';$/,
     );
     expect(unknown.map((u) => u[1])).toEqual([404, 404, 404]);
   });
@@ -85,10 +85,34 @@ describe('the page from the asset protocol', () => {
     expect(foreignRequests).toBe(0);
   });
 
-  it('runs a script from a blob URL', async () => {
-    const result = await tryScript(
+  // An HTML injection must not turn into native access through a script the page made itself.
+  it.each([
+    [
+      'a blob URL',
       `script.src = URL.createObjectURL(new Blob(['window.__ran = true;'], { type: 'text/javascript' }));`,
+    ],
+    ['a data URL', `script.src = 'data:text/javascript,window.__ran%20%3D%20true%3B';`],
+  ])('blocks a script from %s', async (_source, build) => {
+    const result = await tryScript(build);
+    expect(result.ran).toBe(false);
+    expect(result.violations).toEqual([expect.stringMatching(/^script-src/)]);
+  });
+
+  it('loads no frame, not even one of its own pages', async () => {
+    const result = await app.driver.executeAsyncScript<{ violations: string[]; reached: boolean }>(
+      `const done = arguments[arguments.length - 1];
+       const violations = [];
+       document.addEventListener('securitypolicyviolation', (e) => violations.push(e.violatedDirective));
+       const frame = document.createElement('iframe');
+       frame.src = '/index.html';
+       document.body.appendChild(frame);
+       setTimeout(() => {
+         let reached = false;
+         try { reached = frame.contentWindow.document.querySelector('#root') !== null; } catch {}
+         frame.remove();
+         done({ violations, reached });
+       }, 500);`,
     );
-    expect(result).toMatchObject({ ran: true, violations: [] });
+    expect(result).toEqual({ violations: [expect.stringMatching(/^frame-src/)], reached: false });
   });
 });
