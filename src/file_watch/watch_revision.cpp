@@ -1,6 +1,7 @@
 #include "file_watch/watch_revision.hpp"
 
 #include "lib/bounded_file.hpp"
+#include "lib/utf8.hpp"
 
 #include <fmt/format.h>
 
@@ -83,8 +84,9 @@ std::expected<std::optional<WatchedFileRead>, std::string> read_watched_file_rev
     if (failure.kind == FileReadError::Kind::TooLarge) {
       return std::unexpected("Watched files must not exceed 64 MiB.");
     }
-    return std::unexpected(
-        fmt::format("Cannot read '{}': {}", path.string(), failure.reason(kMaxWatchedFileBytes)));
+    // The registry keeps the native path, which need not be text.
+    return std::unexpected(fmt::format("Cannot read '{}': {}", to_utf8_lossy(path.string()),
+                                       failure.reason(kMaxWatchedFileBytes)));
   }
 
   std::string revision = watch_revision(*bytes);

@@ -108,8 +108,13 @@ TEST(WatchRevision, OpenAndReadFailuresGiveTheSystemsText) {
 TEST(WatchRevision, OnlyRegularFilesAreRead) {
   TempFile pipe;
   ASSERT_EQ(::mkfifo(pipe.path().c_str(), 0600), 0);
+  // A name that is not text still gives a text.
+  const fs::path latin1 = pipe.path().string() + "-caf\xE9";
+  ASSERT_EQ(::mkfifo(latin1.c_str(), 0600), 0);
   const std::pair<fs::path, std::string> cases[] = {
       {pipe.path(), "Cannot read '" + pipe.path().string() + "': it is a FIFO, not a regular file"},
+      {latin1,
+       "Cannot read '" + pipe.path().string() + "-caf\uFFFD': it is a FIFO, not a regular file"},
       {"/dev/zero", "Cannot read '/dev/zero': it is a character device, not a regular file"},
   };
   for (const auto& [path, error] : cases) {
@@ -117,6 +122,7 @@ TEST(WatchRevision, OnlyRegularFilesAreRead) {
     ASSERT_FALSE(read) << path;
     EXPECT_EQ(read.error(), error);
   }
+  fs::remove(latin1);
 }
 
 }  // namespace
