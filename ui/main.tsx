@@ -1,8 +1,8 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 
-import App from './shell/App';
-import './shell/app.css';
+import App from './workbench/App';
+import './kit/app.css';
 import { exposeTargetClientsToAutomation } from './target/automationHook';
 
 exposeTargetClientsToAutomation();

@@ -26,7 +26,7 @@ const vite = await createServer({
 });
 const { serveHarnessPage } = await vite.ssrLoadModule('/e2e/browser/support/harnessPage.ts');
 const { launchChromium } = await vite.ssrLoadModule('/e2e/browser/support/chromium.ts');
-const site = await serveHarnessPage('views/testing/harness.html');
+const site = await serveHarnessPage('views/metrics/testing/harness.html');
 const browser = await launchChromium();
 
 async function freshPage() {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import { metricRecord, snapshotOf } from '../views/testing/records';
+import { metricRecord, snapshotOf } from '../model/testing/snapshots';
 import { applySymbolsToSnapshot } from './applySymbols';
 import { buildSymbolIndex, formatFrameLocation, lookupSymbol } from './lookup';
 import type { SymbolEntry } from './types';

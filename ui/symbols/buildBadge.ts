@@ -1,5 +1,5 @@
 import type { DumpParseResult } from '../model';
-import type { SnapshotSymbolInfo } from '../shell/snapshotBookkeeping';
+import type { SnapshotSymbolInfo } from '../workbench/snapshotBookkeeping';
 import { verifyElfBuild } from './buildCheck';
 import type { ElfVerification, LoadedElfInfo } from './types';
 

@@ -1,7 +1,7 @@
 // @vitest-environment node
 import { describe, expect, it, vi } from 'vitest';
 
-import { snapshotOf } from '../views/testing/records';
+import { snapshotOf } from '../model/testing/snapshots';
 import { buildBadge } from './buildBadge';
 import { elfFileChecksum, sha256Hex, verifyElfBuild } from './buildCheck';
 import { elfFixture } from './testing/fixtures';

@@ -1,11 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
 import type { DumpParseResult, SourceFrame } from '../model';
-import { setCurrentSnapshot } from '../shell/session';
-import { reloadWatchedFile } from '../shell/watchActions';
+import { setCurrentSnapshot } from '../model/session';
+import { reloadWatchedFile } from '../watch/watchActions';
 import { installFakeNativeHost } from '../platform/testing/fakeNativeHost';
-import { recordingRoot, settle } from '../shell/testing/recordingRoot';
-import { metricRecord, snapshotOf } from '../views/testing/records';
+import { recordingRoot, settle } from '../workbench/testing/recordingRoot';
+import { metricRecord, snapshotOf } from '../model/testing/snapshots';
 import { elfFileChecksum } from './buildCheck';
 import type { ElfLoadResult } from './dwarfCommands';
 import { elfIncompleteText } from './elf32Symbols';

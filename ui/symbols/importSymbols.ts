@@ -1,7 +1,7 @@
 import type { DumpParseResult } from '../model';
-import { replaceCurrentSnapshot } from '../shell/session';
-import { stopWatching } from '../shell/watchActions';
-import type { WorkbenchRoot } from '../shell/workbenchRoot';
+import { replaceCurrentSnapshot } from '../model/session';
+import { stopWatching } from '../watch/watchActions';
+import type { WorkbenchRoot } from '../workbench/workbenchRoot';
 import { errorMessage } from '../target/linkErrors';
 import { elfFileChecksum, sha256Hex, verifyElfBuild } from './buildCheck';
 import { symbolizeSnapshot } from './callerSites';

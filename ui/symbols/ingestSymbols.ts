@@ -1,6 +1,6 @@
 import type { DumpParseResult } from '../model';
-import type { NamedSnapshot } from '../shell/ingest';
-import type { WorkbenchRoot } from '../shell/workbenchRoot';
+import type { NamedSnapshot } from '../workbench/ingest';
+import type { WorkbenchRoot } from '../workbench/workbenchRoot';
 import { verifyElfBuild } from './buildCheck';
 import { symbolizeSnapshot } from './callerSites';
 import { findCachedBundleByChecksum } from './symbolCache';

@@ -3,12 +3,12 @@
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 
-import type { TableOptions } from '../../views/testing/harnessTypes';
+import type { TableOptions } from '../../views/metrics/testing/harnessTypes';
 import { errorsOf, openPage, screenshotPath, servedInChromium } from './support/browserSuite';
 import { serveHarnessPage } from './support/harnessPage';
 
 describe('metrics table in Chromium', () => {
-  const suite = servedInChromium(() => serveHarnessPage('views/testing/harness.html'));
+  const suite = servedInChromium(() => serveHarnessPage('views/metrics/testing/harness.html'));
 
   async function tablePage(options: TableOptions): Promise<Page> {
     const page = await openPage(suite.browser, suite.url, {

@@ -2,8 +2,8 @@ import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { encodeProfV5 } from '../../model';
-import { makeDump } from '../../shell/testing/snapshots';
-import type { ToolbarHarnessProps } from '../../shell/testing/toolbarHarnessTypes';
+import { makeDump } from '../../model/testing/workbenchSnapshots';
+import type { ToolbarHarnessProps } from '../../toolbar/testing/toolbarHarnessTypes';
 import { builtBundle, openPage, screenshotPath } from './support/browserSuite';
 import { serveHarnessPage } from './support/harnessPage';
 
@@ -13,7 +13,7 @@ const suite = builtBundle();
 let harness: { url: string; close: () => void };
 
 beforeAll(async () => {
-  harness = await serveHarnessPage('shell/testing/toolbarHarness.html');
+  harness = await serveHarnessPage('toolbar/testing/toolbarHarness.html');
 });
 afterAll(() => harness?.close());
 

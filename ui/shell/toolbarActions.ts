@@ -1,7 +1,0 @@
-import type { WorkbenchRoot } from './workbenchRoot';
-
-// Flips the salvage setting that decoding reads; returns the new setting for the screen.
-export function toggleSalvage(root: WorkbenchRoot): boolean {
-  root.salvageMode = !root.salvageMode;
-  return root.salvageMode;
-}

@@ -1,0 +1,7 @@
+import type { WorkbenchRoot } from '../workbench/workbenchRoot';
+
+// Flips the salvage setting that decoding reads; returns the new setting for the screen.
+export function toggleSalvage(root: WorkbenchRoot): boolean {
+  root.salvageMode = !root.salvageMode;
+  return root.salvageMode;
+}
