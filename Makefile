@@ -3,7 +3,7 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 CTEST_FLAGS ?= --output-on-failure -j $(JOBS)
 
-.PHONY: bootstrap build build-fuzz test test-native test-fuzz-smoke test-ui test-app test-asan run bench fuzz format clean
+.PHONY: bootstrap build build-fuzz test test-native test-fuzz-smoke lint-ui test-ui test-app test-asan run bench fuzz format clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -22,7 +22,11 @@ test-fuzz-smoke: build-fuzz
 # Front end: unit tests (Vitest, jsdom) and the built bundle in Chromium (Playwright).
 # The model's differential tests run the native harness, so the native build comes first.
 # The native build also builds the front end.
-test-ui: build
+# Front-end imports point down the feature folders, without circles (ui/.dependency-cruiser.cjs).
+lint-ui: bootstrap
+	cd ui && npm run --silent lint:imports
+
+test-ui: build lint-ui
 	cd ui && LANG=en_US.UTF-8 npx vitest run
 	cd ui && LANG=en_US.UTF-8 npx vitest run --config vitest.e2e.config.ts
 

@@ -1,13 +1,12 @@
-import type { TransportKind } from '../target/transportKind';
 import { makeDemoData, makeDemoSnapshot } from './demoData';
 import { operationInProgressText } from '../kit/operationGuard';
 import { newDemoSession, newSession, withDemoSnapshot, type SessionState } from '../model/session';
-import { stopWatching } from '../watch/watchActions';
-import type { WorkbenchRoot } from '../workbench/workbenchRoot';
+import type { WorkbenchRoot } from '../workbench/rootTypes';
 
 interface WorkspaceSwitch {
   readonly refusal: readonly [title: string, guidance: string];
-  readonly transport: TransportKind;
+  // The link kinds belong to the target flows above the demo: named through the root.
+  readonly transport: Parameters<WorkbenchRoot['ui']['setTransport']>[0];
   readonly session: () => SessionState;
   readonly status: string;
 }
@@ -20,8 +19,8 @@ function switchWorkspace(root: WorkbenchRoot, to: WorkspaceSwitch): void {
     root.guard.showOperationError(title, operationInProgressText, guidance);
     return;
   }
-  stopWatching(root, 'snapshot');
-  stopWatching(root, 'elf');
+  root.stopWatching('snapshot');
+  root.stopWatching('elf');
   root.symbolGeneration.advance();
   root.captureGeneration.advance();
   root.setLoadedSymbols(null, null);

@@ -1,6 +1,6 @@
 import { decodeChosenFile } from './chosenFileLoad';
 import { setSessionBaseline } from '../model/session';
-import type { WorkbenchRoot } from '../workbench/workbenchRoot';
+import type { WorkbenchRoot } from '../workbench/rootTypes';
 
 // Imports a snapshot file as the baseline of the comparison. A watched snapshot file keeps
 // being watched: it feeds the current snapshot, not the baseline.

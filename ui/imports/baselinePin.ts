@@ -1,4 +1,4 @@
-import type { WorkbenchRoot } from '../workbench/workbenchRoot';
+import type { WorkbenchRoot } from '../workbench/rootTypes';
 
 // Makes the stored current snapshot (without the workbench's budgets) the baseline as well.
 // Touches no link and takes no guard.

@@ -1,5 +1,5 @@
-import { errorMessage } from '../target/linkErrors';
-import type { WorkbenchRoot } from '../workbench/workbenchRoot';
+import { errorMessage } from '../platform';
+import type { WorkbenchRoot } from '../workbench/rootTypes';
 
 // What the operation error says when a chosen file cannot be loaded.
 export interface LoadFailureText {

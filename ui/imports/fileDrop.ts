@@ -2,7 +2,7 @@ import { importSymbolsFile } from '../symbols/importSymbols';
 import { importSnapshotFile } from './snapshotImport';
 import { dropRouteFor, type DropImportKind } from './dropRouting';
 import { importStreamFile } from './streamImport';
-import type { WorkbenchRoot } from '../workbench/workbenchRoot';
+import type { WorkbenchRoot } from '../workbench/rootTypes';
 
 // The import of each route: true when the file was applied, false when it failed (and reported
 // itself) or was overtaken. A route without one is not importable in this build.

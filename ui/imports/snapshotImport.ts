@@ -1,8 +1,7 @@
 import { parseDump, type DumpParseResult } from '../model';
-import { errorMessage } from '../target/linkErrors';
+import { errorMessage } from '../platform';
 import { setCurrentSnapshot } from '../model/session';
-import { stopWatching } from '../watch/watchActions';
-import type { WorkbenchRoot } from '../workbench/workbenchRoot';
+import type { WorkbenchRoot } from '../workbench/rootTypes';
 
 export const snapshotCrcFailedText = 'Snapshot CRC-32 verification failed';
 
@@ -14,7 +13,7 @@ export async function importSnapshotFile(
   stillCurrent?: () => boolean,
 ): Promise<boolean> {
   const reload = stillCurrent !== undefined;
-  if (!reload) stopWatching(root, 'snapshot');
+  if (!reload) root.stopWatching('snapshot');
   const ticket = root.captureGeneration.advance();
   const symbolTicket = root.symbolGeneration.current();
   root.ui.setIsLive(false);

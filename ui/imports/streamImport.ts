@@ -1,13 +1,12 @@
 import { parseStream } from '../model';
 import { decodeChosenFile } from './chosenFileLoad';
 import { setSessionStream } from '../model/session';
-import { stopWatching } from '../watch/watchActions';
-import type { WorkbenchRoot } from '../workbench/workbenchRoot';
+import type { WorkbenchRoot } from '../workbench/rootTypes';
 
 // Imports an event stream for the timeline. With salvage on, frames are taken without their
 // CRC check and the stream is marked for the integrity warning.
 export async function importStreamFile(root: WorkbenchRoot, file: File): Promise<boolean> {
-  stopWatching(root, 'snapshot');
+  root.stopWatching('snapshot');
   const salvage = root.salvageMode;
   const decode = async (bytes: Uint8Array) => {
     const decoded = await parseStream(bytes, !salvage);

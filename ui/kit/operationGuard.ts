@@ -1,4 +1,4 @@
-import { errorMessage } from '../target/linkErrors';
+import { errorMessage } from '../platform';
 
 export interface OperationError {
   readonly title: string;

@@ -1,7 +1,6 @@
 import type { DumpParseResult } from '../model';
-import type { SnapshotSymbolInfo } from '../workbench/snapshotBookkeeping';
+import type { ElfVerification, LoadedElfInfo, SnapshotSymbolInfo } from './types';
 import { verifyElfBuild } from './buildCheck';
-import type { ElfVerification, LoadedElfInfo } from './types';
 
 export interface BuildBadge {
   readonly symbolCount: number;

@@ -1,8 +1,7 @@
 import type { DumpParseResult } from '../model';
 import { replaceCurrentSnapshot } from '../model/session';
-import { stopWatching } from '../watch/watchActions';
-import type { WorkbenchRoot } from '../workbench/workbenchRoot';
-import { errorMessage } from '../target/linkErrors';
+import type { WorkbenchRoot } from '../workbench/rootTypes';
+import { errorMessage } from '../platform';
 import { elfFileChecksum, sha256Hex, verifyElfBuild } from './buildCheck';
 import { symbolizeSnapshot } from './callerSites';
 import { applySymbolsToSnapshot } from './applySymbols';
@@ -47,7 +46,7 @@ export async function importSymbolsFile(
   stillCurrent?: () => boolean,
 ): Promise<boolean> {
   const watched = stillCurrent !== undefined;
-  if (!watched) stopWatching(root, 'elf');
+  if (!watched) root.stopWatching('elf');
   const symbolTicket = root.symbolGeneration.advance();
   const captureTicket = root.captureGeneration.current();
   const remembered = root.session.currentDump;

@@ -1,10 +1,9 @@
 import type { DumpParseResult } from '../model';
-import type { NamedSnapshot } from '../workbench/ingest';
-import type { WorkbenchRoot } from '../workbench/workbenchRoot';
+import type { WorkbenchRoot } from '../workbench/rootTypes';
 import { verifyElfBuild } from './buildCheck';
 import { symbolizeSnapshot } from './callerSites';
 import { findCachedBundleByChecksum } from './symbolCache';
-import type { LoadedElfInfo } from './types';
+import type { LoadedElfInfo, NamedSnapshot } from './types';
 
 // The symbol steps of every decoded capture or import: names the snapshot from the loaded
 // symbols or, when none are loaded, from a cached ELF symbol set with the snapshot's firmware

@@ -1,3 +1,5 @@
+import type { DumpParseResult } from '../model';
+
 // The symbol tables that name snapshot functions, and what the workbench keeps about the
 // firmware image they came from.
 
@@ -45,4 +47,16 @@ export interface ElfVerification {
   readonly state: ElfVerificationState;
   readonly label: string;
   readonly detail: string;
+}
+
+// The symbols a snapshot was named with.
+export interface SnapshotSymbolInfo {
+  // The loaded firmware image the names came from; null for text symbol files.
+  readonly elf: LoadedElfInfo | null;
+  readonly symbolCount: number;
+}
+
+// A decoded snapshot with its functions named, and the symbols that named it.
+export interface NamedSnapshot extends SnapshotSymbolInfo {
+  readonly dump: DumpParseResult;
 }

@@ -1,4 +1,4 @@
-import type { SerialPortEntry } from './serialPorts';
+import type { SerialPortEntry } from './serialPortEntry';
 
 const added: SerialPortEntry[] = [];
 

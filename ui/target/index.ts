@@ -5,7 +5,7 @@ export {
   defaultTcpEndpoint,
   serialBaudRates,
 } from './linkDefaults';
-export { errorMessage, isConnectionLostError } from './linkErrors';
+export { isConnectionLostError } from './linkErrors';
 export {
   findCompleteProfFrame,
   findProfFrame,

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 
-import { errorMessage, isConnectionLostError } from './linkErrors';
+import { errorMessage } from '../platform';
+import { isConnectionLostError } from './linkErrors';
 
 describe('isConnectionLostError', () => {
   it.each([

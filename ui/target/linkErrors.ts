@@ -1,9 +1,3 @@
-// Any failure value as text: native commands reject with plain strings, front-end code throws
-// errors.
-export function errorMessage(failure: unknown): string {
-  return failure instanceof Error ? failure.message : String(failure);
-}
-
 // Every text, native or our own, that means the serial or TCP link is gone.
 const connectionLostPattern =
   /cannot clear (?:serial|tcp) input|cannot (?:send|flush) prof-|(?:\bserial|\btcp) capture read failed|(?:\bserial device|\btcp target) closed|(?:\bserial port|\btcp socket) is not (?:open|connected)|device (?:has been )?(?:disconnected|removed)|networkerror/i;

@@ -6,7 +6,7 @@ import { setCurrentSnapshot } from '../model/session';
 import { recordingRoot } from '../workbench/testing/recordingRoot';
 import { makeDump } from '../model/testing/workbenchSnapshots';
 import { block, connectedRoot, noisyReply, withTargetHost } from './testing/targetHost';
-import type { WorkbenchRoot } from '../workbench/workbenchRoot';
+import type { WorkbenchRoot } from '../workbench/rootTypes';
 
 let host: FakeNativeHost;
 withTargetHost((installed) => (host = installed));

@@ -1,12 +1,11 @@
-import { errorMessage, isConnectionLostError } from './linkErrors';
-import type { TransportKind } from './transportKind';
+import { errorMessage } from '../platform';
+import { isConnectionLostError } from './linkErrors';
+import { isHardwareTransport, type TransportKind } from './transportKind';
 import { loadDemo, tickDemo } from '../demo/demoActions';
 import { operationInProgressText } from '../kit/operationGuard';
 import { setCurrentSnapshot } from '../model/session';
 import { clientFor, handleTargetDisconnect } from './targetLink';
-import { isHardwareTransport } from '../toolbar/toolbarRules';
-import { stopWatching } from '../watch/watchActions';
-import type { WorkbenchRoot } from '../workbench/workbenchRoot';
+import type { WorkbenchRoot } from '../workbench/rootTypes';
 
 export const livePollTimeoutMs = 1200;
 export const livePauseMs = 800;
@@ -45,7 +44,7 @@ export function toggleLiveCapture(root: WorkbenchRoot): void {
     );
     return;
   }
-  stopWatching(root, 'snapshot');
+  root.stopWatching('snapshot');
   root.ui.setOperationError(() => null);
   root.ui.setIsLive(true);
 }

@@ -1,6 +1,6 @@
 import { choosePreferredPort, listSerialPorts } from './serialPorts';
-import { errorMessage } from './linkErrors';
-import type { WorkbenchRoot } from '../workbench/workbenchRoot';
+import { errorMessage } from '../platform';
+import type { WorkbenchRoot } from '../workbench/rootTypes';
 
 // Lists the serial ports; a silent refresh (at start-up and on choosing the serial transport)
 // neither reports a refusal nor an empty list, but a failure is always shown.

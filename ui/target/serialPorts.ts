@@ -1,18 +1,8 @@
 import { invoke } from '../platform';
 import { withAutomationPorts } from './automationPorts';
+import type { ProbeType, SerialPortEntry } from './serialPortEntry';
 
-export type ProbeType = 'ST-LINK' | 'J-LINK' | 'CMSIS-DAP' | 'USB-UART';
-
-export interface SerialPortEntry {
-  name: string;
-  label: string;
-  probeType?: ProbeType;
-  vid?: number;
-  pid?: number;
-  serialNumber?: string;
-  manufacturer?: string;
-  product?: string;
-}
+export type { ProbeType, SerialPortEntry } from './serialPortEntry';
 
 const probeTypes: readonly ProbeType[] = ['ST-LINK', 'J-LINK', 'CMSIS-DAP', 'USB-UART'];
 

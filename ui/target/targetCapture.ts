@@ -1,8 +1,8 @@
-import { errorMessage, isConnectionLostError } from './linkErrors';
+import { errorMessage } from '../platform';
+import { isConnectionLostError } from './linkErrors';
 import { setCurrentSnapshot } from '../model/session';
 import { clientFor, handleTargetDisconnect } from './targetLink';
-import { stopWatching } from '../watch/watchActions';
-import type { WorkbenchRoot } from '../workbench/workbenchRoot';
+import type { WorkbenchRoot } from '../workbench/rootTypes';
 
 export const captureTimeoutMs = 2000;
 
@@ -19,7 +19,7 @@ export async function captureSnapshot(root: WorkbenchRoot): Promise<void> {
     return;
   }
   if (!root.guard.beginTargetOperation('Capturing target snapshot.')) return;
-  stopWatching(root, 'snapshot');
+  root.stopWatching('snapshot');
   const ticket = root.captureGeneration.advance();
   const current = () => root.captureGeneration.isCurrent(ticket);
   try {

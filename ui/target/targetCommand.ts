@@ -1,7 +1,8 @@
-import { errorMessage, isConnectionLostError } from './linkErrors';
+import { errorMessage } from '../platform';
+import { isConnectionLostError } from './linkErrors';
 import { describeTargetReply } from './targetReply';
 import { clientFor, handleTargetDisconnect } from './targetLink';
-import type { WorkbenchRoot } from '../workbench/workbenchRoot';
+import type { WorkbenchRoot } from '../workbench/rootTypes';
 
 export type TargetCommand = 'prof-status' | 'prof-reset';
 

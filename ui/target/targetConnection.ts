@@ -1,13 +1,11 @@
-import { hasNativeHost } from '../platform';
+import { errorMessage, hasNativeHost } from '../platform';
 import { defaultRttEndpoint, defaultTcpEndpoint } from './linkDefaults';
-import { errorMessage } from './linkErrors';
 import { serialTarget } from './serialTargetClient';
 import { tcpTarget } from './tcpTargetClient';
-import type { TransportKind } from './transportKind';
+import { isTcpTransport, type TransportKind } from './transportKind';
 import { loadDemo } from '../demo/demoActions';
 import { clientFor } from './targetLink';
-import { isTcpTransport } from '../toolbar/toolbarRules';
-import type { WorkbenchRoot } from '../workbench/workbenchRoot';
+import type { WorkbenchRoot } from '../workbench/rootTypes';
 
 export const desktopOnlyText =
   'Target connections require the desktop app. Open a capture or explore the demo here.';

@@ -4,7 +4,7 @@ import { captureSnapshot } from './targetCapture';
 import { sendTargetCommand } from './targetCommand';
 import { changeTransport, toggleConnection } from './targetConnection';
 import { toggleLiveCapture } from './liveCapture';
-import type { WorkbenchRoot } from '../workbench/workbenchRoot';
+import type { WorkbenchRoot } from '../workbench/rootTypes';
 
 // The root's handlers behind the toolbar's target controls; `confirm` asks before a reset.
 export function targetHandlers(root: WorkbenchRoot, confirm: (question: string) => boolean) {

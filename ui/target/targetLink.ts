@@ -1,9 +1,8 @@
-import { errorMessage } from './linkErrors';
+import { errorMessage } from '../platform';
 import { serialTarget, type SerialTargetClient } from './serialTargetClient';
 import { tcpTarget, type TcpTargetClient } from './tcpTargetClient';
-import type { TransportKind } from './transportKind';
-import { isTcpTransport } from '../toolbar/toolbarRules';
-import type { WorkbenchRoot } from '../workbench/workbenchRoot';
+import { isTcpTransport, type TransportKind } from './transportKind';
+import type { WorkbenchRoot } from '../workbench/rootTypes';
 
 // The client that serves a transport; every transport but the TCP ones uses the serial link.
 export function clientFor(transport: TransportKind): TcpTargetClient | SerialTargetClient {

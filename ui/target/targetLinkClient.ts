@@ -1,6 +1,6 @@
-import { Channel, invoke } from '../platform';
+import { Channel, errorMessage, invoke } from '../platform';
 import type { CaptureProgress } from './captureProgress';
-import { errorMessage, isConnectionLostError } from './linkErrors';
+import { isConnectionLostError } from './linkErrors';
 import { findCompleteProfFrame } from './profFrame';
 
 // What tells one link's client from the other's: its native commands and its own refusals.

@@ -2,17 +2,15 @@ import { Plug, RefreshCw } from 'lucide-react';
 import { useId } from 'react';
 
 import { serialBaudRates } from '../target/linkDefaults';
-import type { TransportKind } from '../target/transportKind';
-import { probeHint, targetSummary, tcpTransportTexts, transportChoices } from './targetMenuTexts';
-import type { ToolbarProps } from './toolbarProps';
-import { MenuEntry, notAvailableText, ToolbarMenu } from '../kit/ToolbarMenu';
 import {
   isHardwareTransport,
   isSerialTransport,
-  isToolbarBusy,
-  type ToolbarControl,
-  type ToolbarState,
-} from './toolbarRules';
+  type TransportKind,
+} from '../target/transportKind';
+import { probeHint, targetSummary, tcpTransportTexts, transportChoices } from './targetMenuTexts';
+import type { ToolbarProps } from './toolbarProps';
+import { MenuEntry, notAvailableText, ToolbarMenu } from '../kit/ToolbarMenu';
+import { isToolbarBusy, type ToolbarControl, type ToolbarState } from './toolbarRules';
 import type { ToolbarMenus } from '../kit/useToolbarMenus';
 
 type TargetMenuProps = ToolbarState &

@@ -7,15 +7,11 @@ import { OpenMenu } from './OpenMenu';
 import { StatusLine } from './StatusLine';
 import { TargetMenu } from './TargetMenu';
 import { ThemeButton } from './ThemeButton';
+import { isHardwareTransport } from '../target/transportKind';
 import type { ToolbarProps } from './toolbarProps';
 import { notAvailableText } from '../kit/ToolbarMenu';
 import { ToolbarBrand } from './ToolbarBrand';
-import {
-  isHardwareTransport,
-  isToolbarBusy,
-  toolbarEnabling,
-  type ToolbarState,
-} from './toolbarRules';
+import { isToolbarBusy, toolbarEnabling, type ToolbarState } from './toolbarRules';
 import { useToolbarMenus } from '../kit/useToolbarMenus';
 
 import './toolbar.css';

@@ -1,5 +1,6 @@
 import type { CaptureProgress } from '../target/captureProgress';
-import { isHardwareTransport, isToolbarBusy, type ToolbarState } from './toolbarRules';
+import { isHardwareTransport } from '../target/transportKind';
+import { isToolbarBusy, type ToolbarState } from './toolbarRules';
 
 export type StatusPill = 'BUSY' | 'CAPTURING' | 'CONNECTED' | 'READY';
 

@@ -1,7 +1,6 @@
 import { defaultRttEndpoint, defaultTcpEndpoint } from '../target/linkDefaults';
 import { detectProbeType, type ProbeType, type SerialPortEntry } from '../target/serialPorts';
-import type { TransportKind } from '../target/transportKind';
-import { isSerialTransport, isTcpTransport } from './toolbarRules';
+import { isSerialTransport, isTcpTransport, type TransportKind } from '../target/transportKind';
 
 // USB streaming is offered only as a disabled choice.
 export type TransportChoice = TransportKind | 'USB_CDC';

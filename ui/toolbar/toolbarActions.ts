@@ -1,4 +1,4 @@
-import type { WorkbenchRoot } from '../workbench/workbenchRoot';
+import type { WorkbenchRoot } from '../workbench/rootTypes';
 
 // Flips the salvage setting that decoding reads; returns the new setting for the screen.
 export function toggleSalvage(root: WorkbenchRoot): boolean {

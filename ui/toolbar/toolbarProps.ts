@@ -5,9 +5,8 @@ import type { ElfVerification } from '../symbols/types';
 import type { CaptureProgress } from '../target/captureProgress';
 import type { SerialPortEntry } from '../target/serialPorts';
 import type { TransportKind } from '../target/transportKind';
-import type { WatchKind } from '../watch/watchCommands';
+import type { WatchedFiles, WatchKind } from '../watch/watchCommands';
 import type { Theme } from '../kit/theme';
-import type { WatchedFiles } from '../workbench/workbenchRoot';
 
 // Everything the bar shows comes from the workbench; every action goes back through a
 // callback. An optional callback that is absent leaves its control disabled.

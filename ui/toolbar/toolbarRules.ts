@@ -1,16 +1,9 @@
-import type { TransportKind } from '../target/transportKind';
-
-export const isSerialTransport = (transport: TransportKind) => transport === 'UART_SERIAL';
-
-// RTT servers and target sockets share the TCP client.
-export const isTcpTransport = (transport: TransportKind) =>
-  transport === 'SEGGER_RTT' || transport === 'TCP_SOCKET';
-
-export const isHardwareTransport = (transport: TransportKind) =>
-  isSerialTransport(transport) || isTcpTransport(transport);
-
-export const isLiveCapableTransport = (transport: TransportKind) =>
-  isHardwareTransport(transport) || transport === 'DEMO_RTOS';
+import {
+  isHardwareTransport,
+  isLiveCapableTransport,
+  isTcpTransport,
+  type TransportKind,
+} from '../target/transportKind';
 
 // What the toolbar and its Target menu decide their enabling from.
 export interface ToolbarState {

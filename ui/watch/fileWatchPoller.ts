@@ -1,4 +1,4 @@
-import { errorMessage } from '../target/linkErrors';
+import { errorMessage } from '../platform';
 import type { WatchedFile, WatchedFileRead, WatchKind } from './watchCommands';
 
 export interface WatchEntry {

@@ -5,9 +5,9 @@ import {
   type WatchKind,
 } from './watchCommands';
 import { importSymbolsFile } from '../symbols/importSymbols';
-import { errorMessage } from '../target/linkErrors';
+import { errorMessage } from '../platform';
 import { importSnapshotFile } from '../imports/snapshotImport';
-import type { WorkbenchRoot } from '../workbench/workbenchRoot';
+import type { WorkbenchRoot } from '../workbench/rootTypes';
 
 export const watchPollIntervalMs = 1000;
 

@@ -8,6 +8,8 @@ export interface WatchedFile {
   path: string;
 }
 
+export type WatchedFiles = ReadonlyMap<WatchKind, WatchedFile>;
+
 export interface WatchedFileRead {
   revision: string;
   bytes: number[];

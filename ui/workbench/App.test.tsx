@@ -2,7 +2,8 @@ import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import { StrictMode } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
-import App, { readyStatus } from './App';
+import App from './App';
+import { readyStatus } from './useWorkbenchState';
 import { themeStorageKey } from '../kit/theme';
 import { installFakeNativeHost } from '../platform/testing/fakeNativeHost';
 import { settle } from './testing/recordingRoot';

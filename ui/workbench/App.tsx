@@ -1,120 +1,126 @@
-import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { Fragment, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 
-import { summarizeSnapshotIntegrity, type DisplayUnit, type DumpRecord } from '../model';
-import { streamIntegrityWarning } from '../export/streamIntegrityWarning';
+import { summarizeSnapshotIntegrity } from '../model';
 import { hasNativeHost } from '../platform';
+import { DemoBanner, WarningNote } from '../kit/DataBanners';
+import { applyTheme, toggledTheme } from '../kit/theme';
+import { buildBadge } from '../symbols/buildBadge';
+import { importSymbolsFile } from '../symbols/importSymbols';
+import { DropOverlay } from '../imports/DropOverlay';
+import { fileDragHandlers, importDroppedFiles, workbenchDropImports } from '../imports/fileDrop';
+import { importSnapshotFile } from '../imports/snapshotImport';
+import { importStreamFile } from '../imports/streamImport';
+import { startWatching, startWatchPolling, stopWatching } from '../watch/watchActions';
+import { clearDemo, loadDemo, toggleDemo } from '../demo/demoActions';
+import { startLiveLoop } from '../target/liveCapture';
+import { refreshSerialPorts } from '../target/serialPortRefresh';
+import { connectOrCapture } from '../target/targetCapture';
+import { targetHandlers } from '../target/targetHandlers';
 import {
   applyBudgetOverrides,
   breachedFunctionNames,
   computeSlaRows,
-  defaultAtRiskPercent,
-  type BudgetOverrideMap,
 } from '../views/budgets/budgets';
-import { buildBadge } from '../symbols/buildBadge';
-import { importSymbolsFile } from '../symbols/importSymbols';
-import type { LoadedElfInfo, SymbolMap } from '../symbols/types';
 import { CaptureKpiRibbon } from '../views/metrics/CaptureKpiRibbon';
 import { MetricsTable } from '../views/metrics/MetricsTable';
-import type { CaptureProgress } from '../target/captureProgress';
-import { defaultBaudRate, defaultTcpEndpoint } from '../target/linkDefaults';
-import type { SerialPortEntry } from '../target/serialPorts';
-import type { TransportKind } from '../target/transportKind';
-import { AnalysisTabs, type ActiveView } from './AnalysisTabs';
-import { DemoBanner, WarningNote } from '../kit/DataBanners';
-import { clearDemo, loadDemo, toggleDemo } from '../demo/demoActions';
-import { DropOverlay } from '../imports/DropOverlay';
-import { fileDragHandlers, importDroppedFiles, workbenchDropImports } from '../imports/fileDrop';
-import { historyHandlers } from './historyActions';
-import { startLiveLoop } from '../target/liveCapture';
-import { OperationFeedback } from '../toolbar/OperationFeedback';
-import type { OperationError } from '../kit/operationGuard';
-import { refreshSerialPorts } from '../target/serialPortRefresh';
-import { newSession, type SessionState } from '../model/session';
-import { SnapshotHistoryPanel } from './SnapshotHistoryPanel';
-import { importSnapshotFile } from '../imports/snapshotImport';
-import { SnapshotLine } from './SnapshotLine';
-import { importStreamFile } from '../imports/streamImport';
-import { connectOrCapture } from '../target/targetCapture';
-import { targetHandlers } from '../target/targetHandlers';
-import { applyTheme, readStoredTheme, toggledTheme, type Theme } from '../kit/theme';
 import { TimelineEmpty } from '../views/timeline/TimelineEmpty';
+import { streamIntegrityWarning } from '../export/streamIntegrityWarning';
+import { OperationFeedback } from '../toolbar/OperationFeedback';
 import { Toolbar } from '../toolbar/Toolbar';
 import { toggleSalvage } from '../toolbar/toolbarActions';
-import { startWatching, startWatchPolling, stopWatching } from '../watch/watchActions';
 import { WelcomeCard } from '../toolbar/WelcomeCard';
+import { AnalysisTabs, type ActiveView } from './AnalysisTabs';
+import { historyHandlers } from './historyActions';
+import type { DialogId } from './rootTypes';
+import { shownRecord } from './shownRecord';
+import { SnapshotHistoryPanel } from './SnapshotHistoryPanel';
+import { SnapshotLine } from './SnapshotLine';
+import { useWorkbenchState } from './useWorkbenchState';
 import { exposeWorkbenchToAutomation } from './workbenchAutomation';
-import { WorkbenchRoot, type WatchedFiles } from './workbenchRoot';
+import type { WorkbenchContext } from './workbenchContext';
 
-export const readyStatus = 'Ready · Connect target or load capture to begin';
+type Entry = (context: WorkbenchContext) => ReactNode;
+
+// What the main area shows for each tab. Adding a view is one entry here; each entry keeps a
+// comment line of its own so that changes to neighbouring entries merge apart.
+const views: Record<ActiveView, Entry> = {
+  // Runtime metrics and the SLA table.
+  metrics: ({ root, state, budgeted, shownRecord }) =>
+    budgeted && (
+      <MetricsTable
+        records={budgeted.records}
+        frequency={budgeted.header.frequency}
+        selectedAddress={shownRecord?.fnAddress ?? null}
+        displayUnit={state.displayUnit}
+        onSelectRecord={(record) => {
+          root.ui.setSelectedRecord(record);
+          root.ui.setInspectorOpen(true);
+        }}
+      />
+    ),
+  // The RTOS swimlane timeline of a loaded stream.
+  timeline: ({ state }) => (state.session.streamData ? null : <TimelineEmpty />),
+  // Caller hierarchy and self-cycle treemap.
+  calltree: () => null,
+  // Kept runs of this session.
+  history: ({ root, state, isBusy }) => (
+    <SnapshotHistoryPanel
+      session={state.session}
+      disabled={state.isLive || isBusy}
+      {...historyHandlers(root, (question) => window.confirm(question))}
+    />
+  ),
+  // Estimated timing spread, latency histograms and percentiles.
+  jitter: () => null,
+  // Per-function SLA budgets and breach status.
+  budgets: () => null,
+  // Baseline versus current comparison.
+  diff: ({ root, state }) => {
+    const baseline = state.session.baselineDump;
+    const integrity =
+      baseline &&
+      summarizeSnapshotIntegrity(baseline, root.bookkeeping.salvagedSnapshots.has(baseline));
+    return (
+      integrity?.needsWarning && (
+        <WarningNote message={`Baseline integrity: ${integrity.message}`} />
+      )
+    );
+  },
+  // Static timing; the command palette opens it.
+  wcet: () => null,
+};
+
+// The modal dialogs, each shown while `openDialog` names it.
+const dialogs: Record<DialogId, Entry> = {
+  // Writes the shown data in a chosen format.
+  export: () => null,
+  // Checks for, downloads and installs updates.
+  updates: () => null,
+  // Finds and runs any command or view by name.
+  palette: () => null,
+};
+
+// Panels beside the active view; each decides from the state whether it is open.
+const drawers: Record<string, Entry> = {
+  // The shown record's details, opened by choosing a row.
+  inspector: () => null,
+};
 
 // Views that have nothing to show without a snapshot offer the ways in instead.
 const welcomeViews: ReadonlySet<ActiveView> = new Set(['metrics', 'calltree', 'jitter']);
 
-// The workbench: holds every piece of state, runs the flows through `WorkbenchRoot`, and draws
-// the toolbar, the banners, the snapshot line, the tabs and the active view.
+// The workbench: its state lives in `useWorkbenchState`, the flows run through the root, and
+// this draws the toolbar, the banners, the snapshot line, the tabs, the active view, the drawers
+// and the open dialog.
 export default function App() {
-  const [activeView, setActiveView] = useState<ActiveView>('metrics');
-  const [transport, setTransport] = useState<TransportKind>('UART_SERIAL');
-  const [tcpEndpoint, setTcpEndpoint] = useState(defaultTcpEndpoint);
-  const [isLive, setIsLive] = useState(false);
-  const [salvageMode, setSalvageMode] = useState(false);
-  const [displayUnit, setDisplayUnit] = useState<DisplayUnit>('cycles');
-  const [theme, setTheme] = useState<Theme>(readStoredTheme);
-  const [session, setSession] = useState<SessionState>(newSession);
-  const [watchedFiles, setWatchedFiles] = useState<WatchedFiles>(() => new Map());
-  const [isSerialConnected, setIsSerialConnected] = useState(false);
-  const [serialPorts, setSerialPorts] = useState<SerialPortEntry[]>([]);
-  const [serialPortName, setSerialPortName] = useState('');
-  const [baudRate, setBaudRate] = useState(defaultBaudRate);
-  const [captureProgress, setCaptureProgress] = useState<CaptureProgress | null>(null);
-  const [isTargetBusy, setIsTargetBusy] = useState(false);
-  const [importPending, setImportPending] = useState<string | null>(null);
-  const [targetPending, setTargetPending] = useState<string | null>(null);
-  const [operationError, setOperationError] = useState<OperationError | null>(null);
-  const [, setInspectorOpen] = useState(false);
-  const [selectedRecord, setSelectedRecord] = useState<DumpRecord | null>(null);
-  const [budgetOverrides, setBudgetOverrides] = useState<BudgetOverrideMap>(() => new Map());
-  const [warnPercent] = useState(defaultAtRiskPercent);
-  const [statusMessage, setStatusMessage] = useState(readyStatus);
-  const [openTargetRequest, setOpenTargetRequest] = useState(0);
-  const [isDraggingFiles, setIsDraggingFiles] = useState(false);
-  const [loadedSymbols, setLoadedSymbols] = useState<SymbolMap | null>(null);
-  const [loadedElf, setLoadedElf] = useState<LoadedElfInfo | null>(null);
-
-  const [root] = useState(
-    () =>
-      new WorkbenchRoot({
-        setStatusMessage,
-        setOperationError,
-        setImportPending,
-        setTargetPending,
-        setIsTargetBusy,
-        setSession,
-        setIsLive,
-        setSelectedRecord,
-        setInspectorOpen,
-        setActiveView,
-        setWatchedFiles,
-        setSerialPorts,
-        setSerialPortName,
-        setTransport,
-        setBudgetOverrides,
-        setTcpEndpoint,
-        setBaudRate,
-        setIsSerialConnected,
-        setCaptureProgress,
-        setOpenTargetRequest,
-        setLoadedSymbols: (symbols, elf) => {
-          setLoadedSymbols(symbols);
-          setLoadedElf(elf);
-        },
-      }),
-  );
+  const { root, state, local } = useWorkbenchState();
+  const { session, theme, isLive, transport, isSerialConnected, salvageMode } = state;
+  const { loadedSymbols, loadedElf, budgetOverrides, warnPercent, displayUnit } = state;
   const snapshotChooser = useRef<HTMLInputElement>(null);
   const openMenuButton = useRef<HTMLButtonElement>(null);
   const [drag] = useState(() =>
     fileDragHandlers(
-      setIsDraggingFiles,
+      local.setIsDraggingFiles,
       (files) => void importDroppedFiles(root, files, workbenchDropImports(root)),
     ),
   );
@@ -142,17 +148,13 @@ export default function App() {
   );
 
   const current = session.currentDump;
-  const baseline = session.baselineDump;
   const isDemo = session.source === 'DEMO';
-  const importBusy = importPending !== null;
+  const importBusy = state.importPending !== null;
   const { salvagedSnapshots, uncheckedStreams } = root.bookkeeping;
   const currentIntegrity =
     current && summarizeSnapshotIntegrity(current, salvagedSnapshots.has(current));
-  const baselineIntegrity =
-    baseline && summarizeSnapshotIntegrity(baseline, salvagedSnapshots.has(baseline));
   const streamWarning = streamIntegrityWarning(session.streamData, uncheckedStreams);
 
-  // The current snapshot as every view sees it: the workbench's budgets applied by name.
   const budgeted = useMemo(() => {
     if (!current) return null;
     const records = applyBudgetOverrides(current.records, budgetOverrides);
@@ -166,7 +168,14 @@ export default function App() {
         : 0,
     [budgeted, budgetOverrides, warnPercent],
   );
-  const shownRecord = selectedRecord ?? budgeted?.records[0] ?? null;
+  const context: WorkbenchContext = {
+    root,
+    state,
+    budgeted,
+    shownRecord: shownRecord(budgeted?.records ?? [], state.selectedRecord),
+    breachedCount,
+    isBusy: importBusy || state.isTargetBusy,
+  };
 
   const importDumpFile = (file: File) =>
     void root.guard.runImport('Importing snapshot.', () => importSnapshotFile(root, file));
@@ -179,55 +188,16 @@ export default function App() {
     isDemo,
   );
 
-  const welcome = !budgeted && welcomeViews.has(activeView) && (
+  const welcome = !budgeted && welcomeViews.has(state.activeView) && (
     <WelcomeCard
       onConnectTarget={() => connectOrCapture(root)}
       onOpenDumpFile={() => snapshotChooser.current?.click()}
       onLoadDemo={() => loadDemo(root)}
       isSerialConnected={isSerialConnected}
-      isCaptureDisabled={isTargetBusy || isLive}
-      isBusy={importBusy || isTargetBusy}
+      isCaptureDisabled={state.isTargetBusy || isLive}
+      isBusy={context.isBusy}
     />
   );
-
-  function activeViewContent(): ReactNode {
-    if (welcome) return welcome;
-    switch (activeView) {
-      case 'history':
-        return (
-          <SnapshotHistoryPanel
-            session={session}
-            disabled={isLive || isTargetBusy || importBusy}
-            {...historyHandlers(root, (question) => window.confirm(question))}
-          />
-        );
-      case 'timeline':
-        return session.streamData ? null : <TimelineEmpty />;
-      case 'metrics':
-        return (
-          budgeted && (
-            <MetricsTable
-              records={budgeted.records}
-              frequency={budgeted.header.frequency}
-              selectedAddress={shownRecord?.fnAddress ?? null}
-              displayUnit={displayUnit}
-              onSelectRecord={(record) => {
-                setSelectedRecord(record);
-                setInspectorOpen(true);
-              }}
-            />
-          )
-        );
-      case 'diff':
-        return (
-          baselineIntegrity?.needsWarning && (
-            <WarningNote message={`Baseline integrity: ${baselineIntegrity.message}`} />
-          )
-        );
-      default:
-        return null;
-    }
-  }
 
   return (
     <div
@@ -237,14 +207,14 @@ export default function App() {
       onDragLeave={drag.handleDragLeave}
       onDrop={drag.handleDrop}
     >
-      {isDraggingFiles && <DropOverlay />}
+      {state.isDraggingFiles && <DropOverlay />}
       <input
         ref={snapshotChooser}
         className="workbench__chooser"
         type="file"
         accept=".bin,.dump"
         hidden
-        disabled={importBusy || isTargetBusy}
+        disabled={context.isBusy}
         onChange={(event) => {
           const file = event.target.files?.[0];
           event.target.value = '';
@@ -253,12 +223,12 @@ export default function App() {
       />
       <Toolbar
         transport={transport}
-        tcpEndpoint={tcpEndpoint}
+        tcpEndpoint={state.tcpEndpoint}
         isLive={isLive}
         isDemo={isDemo}
         onResetDemo={() => toggleDemo(root)}
         salvageMode={salvageMode}
-        onToggleSalvage={() => setSalvageMode(toggleSalvage(root))}
+        onToggleSalvage={() => local.setSalvageMode(toggleSalvage(root))}
         onImportDumpFile={importDumpFile}
         onImportStreamFile={importTimelineFile}
         onImportSymbolsFile={(file) =>
@@ -266,31 +236,31 @@ export default function App() {
         }
         symbolCount={badge.symbolCount}
         elfVerification={badge.elfVerification}
-        statusMessage={statusMessage}
+        statusMessage={state.statusMessage}
         isSerialConnected={isSerialConnected}
-        serialPorts={serialPorts}
-        serialPortName={serialPortName}
-        isSerialBusy={isTargetBusy}
+        serialPorts={state.serialPorts}
+        serialPortName={state.serialPortName}
+        isSerialBusy={state.isTargetBusy}
         isImportBusy={importBusy}
         displayUnit={displayUnit}
-        onDisplayUnitChange={setDisplayUnit}
-        captureProgress={captureProgress}
-        baudRate={baudRate}
-        watchedFiles={watchedFiles}
+        onDisplayUnitChange={root.ui.setDisplayUnit}
+        captureProgress={state.captureProgress}
+        baudRate={state.baudRate}
+        watchedFiles={state.watchedFiles}
         onWatchFile={hasNativeHost() ? (kind) => void startWatching(root, kind) : undefined}
         onStopFileWatch={(kind) => stopWatching(root, kind)}
         theme={theme}
-        onToggleTheme={() => setTheme(toggledTheme)}
-        openTargetRequest={openTargetRequest}
+        onToggleTheme={() => local.setTheme(toggledTheme)}
+        openTargetRequest={state.openTargetRequest}
         nativeEnvironment={hasNativeHost()}
         openButtonRef={openMenuButton}
         {...targetHandlers(root, (question) => window.confirm(question))}
       />
       <OperationFeedback
-        pending={importPending ?? targetPending}
-        error={operationError}
+        pending={state.importPending ?? state.targetPending}
+        error={state.operationError}
         onDismiss={() => {
-          setOperationError(null);
+          root.ui.setOperationError(() => null);
           openMenuButton.current?.focus();
         }}
       />
@@ -314,13 +284,17 @@ export default function App() {
         />
       )}
       <AnalysisTabs
-        activeView={activeView}
+        activeView={state.activeView}
         breachedFunctionCount={breachedCount}
-        onSelectView={setActiveView}
+        onSelectView={root.ui.setActiveView}
       />
       <main className="workbench__view" aria-busy={importBusy}>
-        {activeViewContent()}
+        {welcome || views[state.activeView](context)}
       </main>
+      {Object.entries(drawers).map(([id, drawer]) => (
+        <Fragment key={id}>{drawer(context)}</Fragment>
+      ))}
+      {state.openDialog && dialogs[state.openDialog](context)}
     </div>
   );
 }

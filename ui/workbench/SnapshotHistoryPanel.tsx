@@ -1,4 +1,9 @@
-import { isCurrentKept, maxHistoryRuns, maxRunLabelLength, type SessionState } from '../model/session';
+import {
+  isCurrentKept,
+  maxHistoryRuns,
+  maxRunLabelLength,
+  type SessionState,
+} from '../model/session';
 
 export interface SnapshotHistoryPanelProps {
   session: SessionState;

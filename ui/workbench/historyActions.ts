@@ -1,4 +1,4 @@
-import { errorMessage } from '../target/linkErrors';
+import { errorMessage } from '../platform';
 import {
   clearHistory,
   keepCurrentRun,
@@ -8,8 +8,7 @@ import {
   setAutoRetain,
 } from '../model/session';
 import type { SnapshotHistoryPanelProps } from './SnapshotHistoryPanel';
-import { stopWatching } from '../watch/watchActions';
-import type { WorkbenchRoot } from './workbenchRoot';
+import type { WorkbenchRoot } from './rootTypes';
 
 export const clearHistoryPrompt =
   'Clear all kept runs from session history? Loaded current and baseline will remain unchanged.';
@@ -50,7 +49,7 @@ export function historyHandlers(
         status(errorMessage(failure));
         return;
       }
-      if (!asBaseline) stopWatching(root, 'snapshot');
+      if (!asBaseline) root.stopWatching('snapshot');
       root.captureGeneration.advance();
       root.updateSession(() => next);
       root.ui.setActiveView(asBaseline ? 'diff' : 'metrics');

@@ -1,9 +1,6 @@
 import type { DumpParseResult } from '../model';
-import type { SnapshotBookkeeping, SnapshotSymbolInfo } from './snapshotBookkeeping';
-
-export interface NamedSnapshot extends SnapshotSymbolInfo {
-  readonly dump: DumpParseResult;
-}
+import type { NamedSnapshot } from '../symbols/types';
+import type { SnapshotBookkeeping } from './snapshotBookkeeping';
 
 export interface IngestOptions {
   readonly salvage: boolean;

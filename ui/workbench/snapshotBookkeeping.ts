@@ -1,15 +1,9 @@
 import type { DumpParseResult, StreamParseResult } from '../model';
-import type { LoadedElfInfo } from '../symbols';
+import type { SnapshotSymbolInfo } from '../symbols/types';
 
 // What the workbench knows about a snapshot object beyond its contents. Keyed by identity:
 // snapshots are never changed in place, so each mark follows the very object the session
 // holds and disappears with it.
-export interface SnapshotSymbolInfo {
-  // The loaded firmware image the names came from; null for text symbol files.
-  readonly elf: LoadedElfInfo | null;
-  readonly symbolCount: number;
-}
-
 export class SnapshotBookkeeping {
   readonly snapshotSymbolInfo = new WeakMap<DumpParseResult, SnapshotSymbolInfo>();
   readonly salvagedSnapshots = new WeakSet<DumpParseResult>();

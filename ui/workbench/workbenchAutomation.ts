@@ -1,4 +1,4 @@
-import type { WorkbenchRoot } from './workbenchRoot';
+import type { WorkbenchRoot } from './rootTypes';
 
 export const workbenchHookKey = '__KORVANE_WORKBENCH__';
 

@@ -1,7 +1,12 @@
 import { CircleCheck, Clock, Cpu, Gauge, TriangleAlert, Zap } from 'lucide-react';
 import { useMemo, useState, type ReactNode } from 'react';
 
-import { formatCycles, formatCyclesAsTime, type DisplayUnit, type DumpParseResult } from '../../model';
+import {
+  formatCycles,
+  formatCyclesAsTime,
+  type DisplayUnit,
+  type DumpParseResult,
+} from '../../model';
 import { addressName } from '../../model/profLayout';
 import { ConceptHelp } from '../../kit/ConceptHelp';
 import { conceptHelpTexts } from '../../kit/conceptHelpTexts';

@@ -4,7 +4,8 @@ import type { BudgetOverrideMap } from '../../views/budgets/budgets';
 import type { CaptureProgress } from '../../target/captureProgress';
 import type { ActiveView } from '../AnalysisTabs';
 import type { OperationError } from '../../kit/operationGuard';
-import { WorkbenchRoot, type WatchedFiles } from '../workbenchRoot';
+import type { WatchedFiles } from '../../watch/watchCommands';
+import { WorkbenchRootState } from '../workbenchRoot';
 
 // A workbench root whose rendered state is a plain object the test reads.
 export function recordingRoot() {
@@ -23,7 +24,7 @@ export function recordingRoot() {
     progress: [] as (CaptureProgress | null)[],
     openTargetRequest: 0,
   };
-  const root = new WorkbenchRoot({
+  const root = new WorkbenchRootState({
     setStatusMessage: (text) => (ui.status = text),
     setOperationError: (update) => (ui.error = update(ui.error)),
     setImportPending: (text) => (ui.importPending = text),
@@ -34,11 +35,14 @@ export function recordingRoot() {
     setSelectedRecord: (record) => (ui.selectedRecord = record),
     setInspectorOpen: (open) => (ui.inspectorOpen = open),
     setActiveView: (view) => (ui.activeView = view),
+    setOpenDialog: () => {},
     setWatchedFiles: (update) => (ui.watchedFiles = update(ui.watchedFiles)),
     setSerialPorts: () => {},
     setSerialPortName: () => {},
     setTransport: (transport) => (ui.transport = transport),
     setBudgetOverrides: (overrides) => (ui.budgetOverrides = overrides),
+    setDisplayUnit: () => {},
+    setWarnPercent: () => {},
     setTcpEndpoint: () => {},
     setBaudRate: () => {},
     setIsSerialConnected: () => {},
