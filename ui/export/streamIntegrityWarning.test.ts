@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import { makeStream } from '../model/testing/workbenchSnapshots';
+import { makeStream } from '../model/testing/snapshots';
 import { streamIntegrityWarning } from './streamIntegrityWarning';
 
 describe('stream integrity warning', () => {

@@ -8,7 +8,7 @@ import {
 } from './fileDrop';
 import { installFakeNativeHost } from '../platform/testing/fakeNativeHost';
 import { recordingRoot } from '../workbench/testing/recordingRoot';
-import { makeDump, makeStream } from '../model/testing/workbenchSnapshots';
+import { makeDump, makeStream } from '../model/testing/snapshots';
 
 let host: ReturnType<typeof installFakeNativeHost>;
 beforeEach(() => {

@@ -6,7 +6,7 @@ import { setCurrentSnapshot, setSessionStream } from '../model/session';
 import { importStreamFile } from './streamImport';
 import { installFakeNativeHost } from '../platform/testing/fakeNativeHost';
 import { recordingRoot, settle } from '../workbench/testing/recordingRoot';
-import { makeDump, makeStream } from '../model/testing/workbenchSnapshots';
+import { makeDump, makeStream } from '../model/testing/snapshots';
 
 let host: ReturnType<typeof installFakeNativeHost>;
 beforeEach(() => {

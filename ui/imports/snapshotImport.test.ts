@@ -5,7 +5,7 @@ import { keepCurrentRun, setCurrentSnapshot } from '../model/session';
 import { importSnapshotFile, snapshotCrcFailedText } from './snapshotImport';
 import { installFakeNativeHost } from '../platform/testing/fakeNativeHost';
 import { recordingRoot, settle } from '../workbench/testing/recordingRoot';
-import { makeDump } from '../model/testing/workbenchSnapshots';
+import { makeDump } from '../model/testing/snapshots';
 
 let host: ReturnType<typeof installFakeNativeHost>;
 beforeEach(() => {

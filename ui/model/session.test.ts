@@ -21,7 +21,7 @@ import {
   type HistoryRun,
   type SessionState,
 } from './session';
-import { makeDump, makeStream } from './testing/workbenchSnapshots';
+import { makeDump, makeStream } from './testing/snapshots';
 
 // Freezing every input proves the functions never change the state they are given.
 function frozen(state: SessionState): SessionState {

@@ -4,7 +4,7 @@ import { deferred, type FakeNativeHost } from '../platform/testing/fakeNativeHos
 import { startLiveLoop, toggleLiveCapture } from './liveCapture';
 import { setCurrentSnapshot } from '../model/session';
 import { recordingRoot } from '../workbench/testing/recordingRoot';
-import { makeDump } from '../model/testing/workbenchSnapshots';
+import { makeDump } from '../model/testing/snapshots';
 import { block, connectedRoot, noisyReply, withTargetHost } from './testing/targetHost';
 import type { WorkbenchRoot } from '../workbench/rootTypes';
 

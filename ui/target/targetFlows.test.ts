@@ -15,7 +15,7 @@ import {
   toggleConnection,
 } from './targetConnection';
 import { recordingRoot, settle } from '../workbench/testing/recordingRoot';
-import { makeDump } from '../model/testing/workbenchSnapshots';
+import { makeDump } from '../model/testing/snapshots';
 import {
   block,
   connectedRoot,

@@ -7,7 +7,7 @@ import { readyStatus } from './useWorkbenchState';
 import { themeStorageKey } from '../kit/theme';
 import { installFakeNativeHost } from '../platform/testing/fakeNativeHost';
 import { settle } from './testing/recordingRoot';
-import { makeDump } from '../model/testing/workbenchSnapshots';
+import { makeDump } from '../model/testing/snapshots';
 
 afterEach(() => {
   localStorage.clear();

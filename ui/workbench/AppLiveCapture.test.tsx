@@ -4,7 +4,7 @@ import { afterEach, expect, it, vi } from 'vitest';
 import { buildProfBlock } from '../model/testing/buildProf';
 import App from './App';
 import { installFakeNativeHost } from '../platform/testing/fakeNativeHost';
-import { makeDump } from '../model/testing/workbenchSnapshots';
+import { makeDump } from '../model/testing/snapshots';
 
 const block = Array.from(buildProfBlock({ version: 5, records: [{}] }));
 

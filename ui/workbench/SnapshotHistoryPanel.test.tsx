@@ -13,7 +13,7 @@ import {
 import { SnapshotHistoryPanel } from './SnapshotHistoryPanel';
 import { installFakeNativeHost } from '../platform/testing/fakeNativeHost';
 import { settle } from './testing/recordingRoot';
-import { makeDump, makeStream } from '../model/testing/workbenchSnapshots';
+import { makeDump, makeStream } from '../model/testing/snapshots';
 
 const noop = () => {};
 const handlers = {

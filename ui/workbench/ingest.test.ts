@@ -2,7 +2,7 @@ import { describe, expect, it, vi } from 'vitest';
 
 import { ingestDumpBytes } from './ingest';
 import { SnapshotBookkeeping } from './snapshotBookkeeping';
-import { makeDump } from '../model/testing/workbenchSnapshots';
+import { makeDump } from '../model/testing/snapshots';
 
 const bytes = new Uint8Array([1, 2, 3]);
 

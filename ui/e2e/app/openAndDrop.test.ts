@@ -7,7 +7,7 @@ import { By, Key, until } from 'selenium-webdriver';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { encodeProfV5 } from '../../model';
-import { makeDump } from '../../model/testing/workbenchSnapshots';
+import { makeDump } from '../../model/testing/snapshots';
 import { startApp, type AppSession } from './support/app';
 
 const screenshotDir =

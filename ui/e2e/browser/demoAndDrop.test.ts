@@ -6,7 +6,7 @@ import { describe, expect, it } from 'vitest';
 
 import { encodeProfV5 } from '../../model';
 import { concat, frame, slot } from '../../model/testing/buildStream';
-import { makeDump } from '../../model/testing/workbenchSnapshots';
+import { makeDump } from '../../model/testing/snapshots';
 import { builtBundle, openWorkbench, screenshotPath } from './support/browserSuite';
 
 interface DroppedFile {

@@ -2,7 +2,7 @@ import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { encodeProfV5 } from '../../model';
-import { makeDump } from '../../model/testing/workbenchSnapshots';
+import { makeDump } from '../../model/testing/snapshots';
 import type { ToolbarHarnessProps } from '../../toolbar/testing/toolbarHarnessTypes';
 import { builtBundle, openPage, screenshotPath } from './support/browserSuite';
 import { serveHarnessPage } from './support/harnessPage';

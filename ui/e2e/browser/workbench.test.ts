@@ -2,7 +2,7 @@ import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 
 import { encodeProfV5 } from '../../model';
-import { makeDump } from '../../model/testing/workbenchSnapshots';
+import { makeDump } from '../../model/testing/snapshots';
 import { builtBundle, openPage, openWorkbench, screenshotPath } from './support/browserSuite';
 import { installDesktopBridge } from './support/desktopBridge';
 

@@ -7,7 +7,7 @@ import { installFakeNativeHost, type FakeNativeHost } from '../../platform/testi
 import type { TransportKind } from '../transportKind';
 import { toggleConnection } from '../targetConnection';
 import { recordingRoot } from '../../workbench/testing/recordingRoot';
-import { makeDump } from '../../model/testing/workbenchSnapshots';
+import { makeDump } from '../../model/testing/snapshots';
 
 // A complete snapshot block as a target sends it, after a few bytes of boot noise.
 export const block = buildProfBlock({ version: 5, records: [{}, {}, {}] });
