@@ -93,6 +93,9 @@ describe('App in a plain page', workbenchTimeout, () => {
     expect(screen.getByRole('region', { name: 'Snapshot history' })).toHaveTextContent(
       'No runs kept yet',
     );
+    fireEvent.click(screen.getByRole('button', { name: 'Budgets' }));
+    expect(screen.getByText('Load or capture a snapshot to set budgets.')).toBeVisible();
+    expect(screen.getByText('No measurements loaded; budget status is unavailable.')).toBeVisible();
   });
 });
 

@@ -16,11 +16,14 @@ import { startLiveLoop } from '../target/liveCapture';
 import { refreshSerialPorts } from '../target/serialPortRefresh';
 import { connectOrCapture } from '../target/targetCapture';
 import { targetHandlers } from '../target/targetHandlers';
+import { budgetHandlers } from '../views/budgets/budgetHandlers';
 import {
   applyBudgetOverrides,
   breachedFunctionNames,
   computeSlaRows,
 } from '../views/budgets/budgets';
+import { SlaBudgetsPanel } from '../views/budgets/SlaBudgetsPanel';
+import { useSlaAlarm } from '../views/budgets/useSlaAlarm';
 import { CaptureKpiRibbon } from '../views/metrics/CaptureKpiRibbon';
 import { MetricsTable } from '../views/metrics/MetricsTable';
 import { TimelineEmpty } from '../views/timeline/TimelineEmpty';
@@ -73,7 +76,18 @@ const views: Record<ActiveView, Entry> = {
   // Estimated timing spread, latency histograms and percentiles.
   jitter: () => null,
   // Per-function SLA budgets and breach status.
-  budgets: () => null,
+  budgets: ({ root, state, budgeted, slaRows }) => (
+    <SlaBudgetsPanel
+      rows={slaRows}
+      warnPercent={state.warnPercent}
+      onWarnPercentChange={root.ui.setWarnPercent}
+      {...budgetHandlers(root, budgeted)}
+      hasKorvaneBudgets={state.budgetOverrides.size > 0}
+      isDemo={state.session.source === 'DEMO'}
+      frequency={budgeted?.header.frequency ?? 0}
+      displayUnit={state.displayUnit}
+    />
+  ),
   // Baseline versus current comparison.
   diff: ({ root, state }) => {
     const baseline = state.session.baselineDump;
@@ -160,20 +174,19 @@ export default function App() {
     const records = applyBudgetOverrides(current.records, budgetOverrides);
     return records === current.records ? current : { ...current, records };
   }, [current, budgetOverrides]);
-  const breachedCount = useMemo(
-    () =>
-      budgeted
-        ? breachedFunctionNames(computeSlaRows(budgeted.records, budgetOverrides, warnPercent))
-            .length
-        : 0,
+  const slaRows = useMemo(
+    () => (budgeted ? computeSlaRows(budgeted.records, budgetOverrides, warnPercent) : []),
     [budgeted, budgetOverrides, warnPercent],
   );
+  const breachedNames = useMemo(() => breachedFunctionNames(slaRows), [slaRows]);
+  useSlaAlarm(breachedNames, isDemo, root.ui.setStatusMessage);
   const context: WorkbenchContext = {
     root,
     state,
     budgeted,
     shownRecord: shownRecord(budgeted?.records ?? [], state.selectedRecord),
-    breachedCount,
+    slaRows,
+    breachedCount: breachedNames.length,
     isBusy: importBusy || state.isTargetBusy,
   };
 
@@ -280,12 +293,12 @@ export default function App() {
         <CaptureKpiRibbon
           dump={budgeted}
           displayUnit={displayUnit}
-          budgetBreaches={breachedCount}
+          budgetBreaches={context.breachedCount}
         />
       )}
       <AnalysisTabs
         activeView={state.activeView}
-        breachedFunctionCount={breachedCount}
+        breachedFunctionCount={context.breachedCount}
         onSelectView={root.ui.setActiveView}
       />
       <main className="workbench__view" aria-busy={importBusy}>

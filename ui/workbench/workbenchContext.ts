@@ -1,4 +1,5 @@
 import type { DumpParseResult, DumpRecord } from '../model';
+import type { SlaRow } from '../views/budgets/budgets';
 import type { WorkbenchRoot } from './rootTypes';
 import type { WorkbenchRenderState } from './useWorkbenchState';
 
@@ -10,6 +11,8 @@ export interface WorkbenchContext {
   // The current snapshot as every view sees it: the workbench's budgets applied by name.
   readonly budgeted: DumpParseResult | null;
   readonly shownRecord: DumpRecord | null;
+  // One budget row per function of the budgeted snapshot, in the panel's order.
+  readonly slaRows: readonly SlaRow[];
   readonly breachedCount: number;
   // An import or a target operation runs.
   readonly isBusy: boolean;

@@ -1,6 +1,6 @@
 import { useId, useState, type FormEvent } from 'react';
 
-import { isPositiveSafeInteger } from '../budgets';
+import { isPositiveSafeInteger } from './budgets';
 import { formatBudgetEntry, parseBudgetEntry, type BudgetEntryUnit } from './budgetEntry';
 import { budgetEntryHelp } from './budgetEntryHelp';
 

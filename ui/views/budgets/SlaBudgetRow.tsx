@@ -1,5 +1,5 @@
 import { formatCycles, type DisplayUnit } from '../../model';
-import { slaBadgeClass, type SlaRow } from '../budgets';
+import { slaBadgeClass, type SlaRow } from './budgets';
 import { budgetFieldCommit } from './slaPanelRules';
 
 export interface SlaBudgetRowProps {

@@ -1,8 +1,8 @@
 import { fireEvent, render, screen, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 
-import { computeSlaRows } from '../budgets';
-import { metricRecord } from '../testing/records';
+import { computeSlaRows } from './budgets';
+import { metricRecord } from '../../model/testing/snapshots';
 import { SlaBudgetsPanel, type SlaBudgetsPanelProps } from './SlaBudgetsPanel';
 
 const rows = computeSlaRows(

@@ -1,10 +1,10 @@
 import { useRef, useState } from 'react';
 
 import type { DisplayUnit } from '../../model';
-import { ConceptHelp } from '../../shell/ConceptHelp';
-import { conceptHelpTexts } from '../../shell/conceptHelpTexts';
-import type { SlaRow } from '../budgets';
-import { useRowWindow } from '../useRowWindow';
+import { ConceptHelp } from '../../kit/ConceptHelp';
+import { conceptHelpTexts } from '../../kit/conceptHelpTexts';
+import type { SlaRow } from './budgets';
+import { useRowWindow } from '../../kit/useRowWindow';
 import { SlaBudgetRow } from './SlaBudgetRow';
 import { parseAtRiskPercent, parseMarginPercent, slaStatusSummary } from './slaPanelRules';
 

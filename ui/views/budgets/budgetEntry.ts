@@ -2,7 +2,7 @@
 // Both directions work on the exact decimal value: multiplying the floating-point reading of
 // "0.29" by 100 MHz gives 28.999…, and rounding that down would lose a cycle that the user
 // typed exactly.
-import { isPositiveSafeInteger } from '../budgets';
+import { isPositiveSafeInteger } from './budgets';
 
 export type BudgetEntryUnit = 'cycles' | 'us';
 

@@ -1,7 +1,7 @@
 // The help line under the budget entry form: what the entry will apply, how microseconds are
 // turned into cycles, and that the budget stays in the workbench.
 import { formatCycles } from '../../model';
-import { isPositiveSafeInteger } from '../budgets';
+import { isPositiveSafeInteger } from './budgets';
 
 export function budgetEntryHelp(cycles: number | null, frequency: number): string {
   const applies =

@@ -1,6 +1,6 @@
 // Budgets read from outside (a workspace file): only well-formed entries survive, the rest are
 // dropped without a word.
-import { isPositiveSafeInteger, type BudgetOverrideMap } from '../budgets';
+import { isPositiveSafeInteger, type BudgetOverrideMap } from './budgets';
 
 function isPlainObject(value: unknown): value is Record<string, unknown> {
   if (typeof value !== 'object' || value === null || Array.isArray(value)) return false;

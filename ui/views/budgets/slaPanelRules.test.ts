@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import type { SlaRow } from '../budgets';
+import type { SlaRow } from './budgets';
 import {
   budgetFieldCommit,
   parseAtRiskPercent,

@@ -1,6 +1,6 @@
 // The budgets panel's decisions, apart from its drawing: the status counts, what a typed
 // threshold, margin or table budget means.
-import { isPositiveSafeInteger, type SlaRow, type SlaStatus } from '../budgets';
+import { isPositiveSafeInteger, type SlaRow, type SlaStatus } from './budgets';
 
 export function slaStatusSummary(rows: readonly SlaRow[]): string {
   if (rows.length === 0) return 'No measurements loaded; budget status is unavailable.';

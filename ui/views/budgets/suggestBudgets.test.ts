@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import { metricRecord } from '../testing/records';
+import { metricRecord } from '../../model/testing/snapshots';
 import { suggestBudgets } from './suggestBudgets';
 
 const records = [

@@ -1,6 +1,6 @@
 // Budgets proposed from what was measured: each function's largest maximum plus a margin.
 import type { DumpRecord } from '../../model';
-import { isPositiveSafeInteger, type BudgetOverrideMap } from '../budgets';
+import { isPositiveSafeInteger, type BudgetOverrideMap } from './budgets';
 
 interface Measured {
   max: number;
