@@ -12,6 +12,7 @@ import { importSnapshotFile } from '../imports/snapshotImport';
 import { importStreamFile } from '../imports/streamImport';
 import { startWatching, startWatchPolling, stopWatching } from '../watch/watchActions';
 import { clearDemo, loadDemo, toggleDemo } from '../demo/demoActions';
+import { demoSymbols, demoTaskNames } from '../demo/demoTables';
 import { startLiveLoop } from '../target/liveCapture';
 import { refreshSerialPorts } from '../target/serialPortRefresh';
 import { connectOrCapture } from '../target/targetCapture';
@@ -27,6 +28,7 @@ import { useSlaAlarm } from '../views/budgets/useSlaAlarm';
 import { CaptureKpiRibbon } from '../views/metrics/CaptureKpiRibbon';
 import { MetricsTable } from '../views/metrics/MetricsTable';
 import { TimelineEmpty } from '../views/timeline/TimelineEmpty';
+import { TimelineView } from '../views/timeline/TimelineView';
 import { streamIntegrityWarning } from '../export/streamIntegrityWarning';
 import { OperationFeedback } from '../toolbar/OperationFeedback';
 import { Toolbar } from '../toolbar/Toolbar';
@@ -61,8 +63,22 @@ const views: Record<ActiveView, Entry> = {
         }}
       />
     ),
-  // The RTOS swimlane timeline of a loaded stream.
-  timeline: ({ state }) => (state.session.streamData ? null : <TimelineEmpty />),
+  // The RTOS swimlane timeline of a loaded stream; the demo names its functions and lanes.
+  timeline: ({ state, budgeted }) => {
+    const stream = state.session.streamData;
+    if (!stream) return <TimelineEmpty />;
+    const isDemo = state.session.source === 'DEMO';
+    return (
+      <TimelineView
+        stream={stream}
+        frequency={budgeted?.header.frequency ?? 0}
+        displayUnit={state.displayUnit}
+        symbols={isDemo ? demoSymbols : state.loadedSymbols}
+        taskNames={isDemo ? demoTaskNames : null}
+        theme={state.theme}
+      />
+    );
+  },
   // Caller hierarchy and self-cycle treemap.
   calltree: () => null,
   // Kept runs of this session.
