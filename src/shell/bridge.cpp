@@ -172,8 +172,10 @@ void Bridge::handle(IpcRequest request, std::function<void(IpcResponse)> finish)
       std::string args =
           raw || body.empty() ? std::string("{}") : std::string(body.begin(), body.end());
       setup_.queue->post([this, command = std::move(command), args = std::move(args), respond] {
-        setup_.plugins->route(setup_.window,
-                              {.command = command, .args = args, .respond = respond});
+        setup_.plugins->route(setup_.window, {.command = command,
+                                              .args = args,
+                                              .respond = respond,
+                                              .channel_sink = host_.channel_sink});
       });
       return;
     }

@@ -34,7 +34,17 @@ struct LaunchOptions {
   // With automation only: every watched-file dialog answers this path without opening, since
   // WebDriver cannot click a native dialog.
   std::optional<std::string> file_dialog_answer;
+  // With automation only: the updater's release manifest, its key (base64 of the key file) and
+  // the certificate authorities it trusts, so that a test can serve updates from loopback.
+  std::optional<std::string> update_endpoint;
+  std::optional<std::string> update_pubkey;
+  std::optional<std::string> update_ca_file;
 };
+
+// The updater's settings: the configured manifest address and key, replaced by the launch
+// options' where given, updating `program`.
+UpdaterSettings updater_settings(const AppConfig& config, const LaunchOptions& options,
+                                 std::filesystem::path program);
 
 LaunchOptions parse_launch_options(const std::vector<std::string>& args);
 

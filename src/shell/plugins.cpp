@@ -42,25 +42,18 @@ void PluginRouter::route(std::string_view window, PluginCall call) const {
   call.respond(std::unexpected(command_not_found_text(name)));
 }
 
-Plugin updater_plugin() {
-  Plugin p{.name = "updater", .commands = {}, .default_set = {}};
-  for (const char* name : {"check", "download", "install", "download_and_install"}) {
-    p.commands.emplace(name, [](PluginCall call) {
-      call.respond(std::unexpected(std::string(kUpdaterUnavailable)));
-    });
-    p.default_set.emplace_back(name);
-  }
-  return p;
+std::string resource_unknown_text(std::string_view rid) {
+  return fmt::format("Resource {} is not held by this window", rid);
 }
 
-// The page holds no shell resources yet (the updater hands out none), so every id is unknown.
-Plugin resources_plugin() {
+Plugin resources_plugin(std::shared_ptr<ResourceTable> resources) {
   Plugin p{.name = "resources", .commands = {}, .default_set = {"close"}};
-  p.commands.emplace("close", [](PluginCall call) {
+  p.commands.emplace("close", [resources](PluginCall call) {
     auto args = ArgObject::parse(call.args);
-    auto rid = args ? args->find("rid") : std::nullopt;
-    call.respond(std::unexpected(
-        fmt::format("Resource {} is not held by this window", rid ? std::string(*rid) : "null")));
+    auto raw = args ? args->find("rid") : std::nullopt;
+    auto rid = raw ? decode_u32(*raw) : std::unexpected(std::string());
+    if (rid && resources->close(*rid)) return call.respond("null");
+    call.respond(std::unexpected(resource_unknown_text(raw ? *raw : "null")));
   });
   return p;
 }

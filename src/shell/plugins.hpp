@@ -5,7 +5,10 @@
 #include "file_watch/file_picker.hpp"
 #include "lib/dispatcher.hpp"
 #include "shell/app_config.hpp"
+#include "shell/resource_table.hpp"
+#include "updates/updater.hpp"
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,6 +22,8 @@ struct PluginCall {
   std::string command;  // full name, "dialog.open"
   std::string args;     // JSON text of the argument object
   std::function<void(Reply)> respond;
+  // Sends a message on a channel the page opened for this call; any thread.
+  Channel::Sink channel_sink = {};
 };
 
 struct Plugin {
@@ -48,16 +53,21 @@ class PluginRouter {
 
 std::string not_allowed_text(std::string_view command, std::string_view window);
 
-// Plugins whose work is the same on every platform.
-Plugin updater_plugin();
-Plugin resources_plugin();
+// Plugins whose work is the same on every platform. The updater holds each update it finds in
+// `resources` until the page releases it.
+Plugin updater_plugin(UpdaterSettings settings, std::shared_ptr<ResourceTable> resources);
+Plugin resources_plugin(std::shared_ptr<ResourceTable> resources);
 // Platform plugins, provided by each edition's shell.
 Plugin dialog_plugin();
-Plugin process_plugin(std::vector<std::string> argv);
+// Restart starts `program` (the program file as it was at start-up, which an update may have
+// replaced since) with `argv`.
+Plugin process_plugin(std::filesystem::path program, std::vector<std::string> argv);
 // The file-open dialog of the watched-file commands, provided by each edition's shell.
 std::shared_ptr<FilePicker> gtk_file_picker();
 
-inline constexpr std::string_view kUpdaterUnavailable =
-    "The updater is not available in this build of Korvane";
+// The program file this process was started from.
+std::filesystem::path running_program();
+
+std::string resource_unknown_text(std::string_view rid);
 
 }  // namespace korvane::shell

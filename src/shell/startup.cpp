@@ -59,10 +59,14 @@ AppContext build_context_on_large_stack(const std::function<AppContext()>& build
 
 void run_application(std::vector<std::string> argv) {
   ShellBuilder builder;
-  builder.plugin(dialog_plugin()).plugin(updater_plugin()).plugin(process_plugin(argv));
-  builder.plugin(resources_plugin());
   std::vector<std::string> args(argv.begin() + (argv.empty() ? 0 : 1), argv.end());
   LaunchOptions options = parse_launch_options(args);
+  const std::filesystem::path program = running_program();
+  auto resources = std::make_shared<ResourceTable>();
+  builder.plugin(dialog_plugin())
+      .plugin(updater_plugin(updater_settings(app_config(), options, program), resources))
+      .plugin(process_plugin(program, argv))
+      .plugin(resources_plugin(resources));
   register_managed_states(builder.states());
   builder.states().get<FileWatchState>().use_picker(
       options.file_dialog_answer ? std::make_shared<FixedFilePicker>(*options.file_dialog_answer)

@@ -4,8 +4,7 @@
 #include "lib/utf8.hpp"
 #include "shell/app_config.hpp"
 #include "updates/app_data_folder.hpp"
-
-#include "updates/read_file.hpp"
+#include "updates/replace_file.hpp"
 
 #include <cstdlib>
 #include <optional>
@@ -47,7 +46,10 @@ std::expected<void, std::string> save_update_policy(const UpdatePolicy& policy) 
   std::filesystem::path path = update_policy_path();
   std::error_code ignored;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ignored);
-  return write_whole_file(path, update_policy_file_text(policy));
+  // Replaced, never rewritten in place: a write cut short (full disk, crash) would leave a
+  // damaged file, which then reads as the default policy without a word.
+  std::string text = update_policy_file_text(policy);
+  return replace_file(path, text);
 }
 
 }  // namespace korvane

@@ -21,7 +21,8 @@ std::filesystem::path update_policy_path();
 // otherwise), with the environment overrides applied. Never writes the file.
 UpdatePolicy load_update_policy();
 
-// Writes the policy file, creating its folder; the failure is the system's description.
+// Replaces the policy file as a whole (a failed write keeps the old file), creating its
+// folder; the failure is the system's description.
 std::expected<void, std::string> save_update_policy(const UpdatePolicy& policy);
 
 }  // namespace korvane

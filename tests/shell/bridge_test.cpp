@@ -78,8 +78,8 @@ class BridgeTest : public testing::Test {
           wake_.notify_one();
         }),
         plugins_(app_config().grants) {
-    plugins_.add(updater_plugin());
-    plugins_.add(process_plugin({"korvane"}));
+    plugins_.add(updater_plugin({}, std::make_shared<ResourceTable>()));
+    plugins_.add(process_plugin("/bin/true", {"korvane"}));
     make_bridge(kMaxIpcBodyBytes);
   }
 
@@ -252,7 +252,8 @@ TEST_F(BridgeTest, RepliesCarryTheirTextAndStatus) {
       {post("process.exit", R"({"code":3})"), 400,
        json_string("Command process.exit is not allowed for window main")},
       {post("process.kill", "{}"), 400, json_string("Command process.kill not found")},
-      {post("updater.download_and_install", "{}"), 400, json_string(kUpdaterUnavailable)},
+      {post("updater.download_and_install", R"({"rid":7})"), 400,
+       json_string("Resource 7 is not held by this window")},
       {post("window.set_title", "{}"), 400, json_string("Command window.set_title not found")},
   };
   for (Case& c : cases) {
@@ -347,8 +348,8 @@ TEST(IpcCommand, NamesArePercentDecodedAndOtherPathsAreNotCalls) {
 
 TEST(Grants, OnlyTheWindowsGrantedCommandsAreAllowed) {
   const auto& grants = app_config().grants;
-  Plugin process = process_plugin({"korvane"});
-  Plugin updater = updater_plugin();
+  Plugin process = process_plugin("/bin/true", {"korvane"});
+  Plugin updater = updater_plugin({}, std::make_shared<ResourceTable>());
   EXPECT_TRUE(is_granted(grants, "main", process, "restart"));
   EXPECT_FALSE(is_granted(grants, "main", process, "exit"));
   EXPECT_FALSE(is_granted(grants, "other", process, "restart"));

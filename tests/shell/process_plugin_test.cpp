@@ -19,7 +19,7 @@ TEST(ProcessPluginDeathTest, RestartRunsTheSameProgramWithTheSameArgumentsAndExi
   std::filesystem::remove(report);
   std::vector<std::string> argv = {"test_shell", "--gtest_filter=NoSuchTest.None",
                                    "--gtest_output=json:" + report.string()};
-  Plugin process = process_plugin(argv);
+  Plugin process = process_plugin(running_program(), argv);
   EXPECT_EXIT(
       process.commands.at("restart")(
           {.command = "process.restart", .args = "{}", .respond = [](Reply) { std::_Exit(3); }}),

@@ -1,6 +1,7 @@
 #include "updates/offline_bundle.hpp"
 #include "harness/command_host.hpp"
 #include "lib/json_writer.hpp"
+#include "release_server/minisign_tool.hpp"
 #include "shell/app_config.hpp"
 #include "temp_folder.hpp"
 #include "updates/minisign.hpp"
@@ -9,29 +10,19 @@
 
 #include <sys/stat.h>
 
-#include <cstdlib>
-#include <fstream>
+#include <cstdio>
 #include <sstream>
 
 namespace korvane {
 namespace {
 
 using testing::CommandHost;
+using testing::read_file_text;
 using testing::TempFolder;
+using testing::write_file_text;
 
 constexpr const char* kVerified =
     R"({"valid":true,"installer_bytes":%zu,"message":"Offline update bundle signature verified successfully."})";
-
-std::string read_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void write_text(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 // Key pairs and signatures made by the minisign command-line tool, without passwords.
 class OfflineBundle : public ::testing::Test {
@@ -39,18 +30,10 @@ class OfflineBundle : public ::testing::Test {
   std::filesystem::path at(const std::string& name) const { return dir_.path() / name; }
 
   // Generates key pair `name`; returns the bare base64 public key.
-  std::string generate(const std::string& name) {
-    run("minisign -G -W -p " + at(name + ".pub").string() + " -s " + at(name + ".key").string());
-    std::string file = read_text(at(name + ".pub"));
-    return file.substr(file.find('\n') + 1, 56);
-  }
+  std::string generate(const std::string& name) { return minisign_.generate(name); }
   void sign(const std::string& key, const std::string& file, const std::string& signature,
             bool legacy) {
-    run(std::string("minisign -S ") + (legacy ? "-l " : "") + "-s " + at(key + ".key").string() +
-        " -m " + at(file).string() + " -x " + at(signature).string() + " -t 'bundle 1.0.1'");
-  }
-  static void run(const std::string& command) {
-    ASSERT_EQ(std::system((command + " >/dev/null 2>&1 </dev/null").c_str()), 0) << command;
+    minisign_.sign(key, at(file), at(signature), legacy);
   }
   Reply verify(const std::string& installer, const std::string& signature,
                const std::string& key_json) {
@@ -66,22 +49,26 @@ class OfflineBundle : public ::testing::Test {
   }
 
   TempFolder dir_;
+  testing::MinisignTool minisign_{dir_.path()};
   CommandHost host_;
 };
 
 TEST_F(OfflineBundle, PrehashedAndLegacySignaturesOfTheSameFileVerify) {
   std::string key = generate("maker");
-  write_text(at("setup.exe"), std::string(100000, 'x') + "installer");
-  write_text(at("empty.exe"), "");
+  write_file_text(at("setup.exe"), std::string(100000, 'x') + "installer");
+  write_file_text(at("empty.exe"), "");
   sign("maker", "setup.exe", "setup.ED.minisig", false);
   sign("maker", "setup.exe", "setup.Ed.minisig", true);
   sign("maker", "empty.exe", "empty.minisig", false);
-  ASSERT_NE(read_text(at("setup.ED.minisig")), read_text(at("setup.Ed.minisig")));
+  ASSERT_NE(read_file_text(at("setup.ED.minisig")), read_file_text(at("setup.Ed.minisig")));
+  // The same signature after a trip through a Windows editor or a text-mode copy.
+  write_file_text(at("setup.crlf.minisig"),
+                  testing::with_crlf(read_file_text(at("setup.ED.minisig"))));
 
-  const std::string key_file_text = read_text(at("maker.pub"));
+  const std::string key_file_text = read_file_text(at("maker.pub"));
   for (const std::string& key_json :
        {quoted(key), json_string(" " + key + "\n"), json_string(key_file_text)}) {
-    for (const char* signature : {"setup.ED.minisig", "setup.Ed.minisig"}) {
+    for (const char* signature : {"setup.ED.minisig", "setup.Ed.minisig", "setup.crlf.minisig"}) {
       auto reply = verify("setup.exe", signature, key_json);
       ASSERT_TRUE(reply) << signature << ": " << reply.error();
       EXPECT_EQ(*reply, verified(100009));
@@ -95,32 +82,33 @@ TEST_F(OfflineBundle, PrehashedAndLegacySignaturesOfTheSameFileVerify) {
 TEST_F(OfflineBundle, EveryFailureNamesItsStepInOrder) {
   std::string key = generate("maker");
   std::string other = generate("other");
-  write_text(at("setup.exe"), "installer bytes");
+  write_file_text(at("setup.exe"), "installer bytes");
   sign("maker", "setup.exe", "setup.minisig", false);
   sign("other", "setup.exe", "other.minisig", false);
-  write_text(at("tampered.exe"), "installer bytez");
-  std::string good = read_text(at("setup.minisig"));
+  write_file_text(at("tampered.exe"), "installer bytez");
+  std::string good = read_file_text(at("setup.minisig"));
   auto lines = [&] {
     std::vector<std::string> out;
     std::istringstream in(good);
     for (std::string line; std::getline(in, line);) out.push_back(line);
     return out;
   }();
-  write_text(at("empty.minisig"), "");
-  write_text(at("huge.minisig"), std::string(kMaxSignatureBytes + 1, '#'));
+  write_file_text(at("empty.minisig"), "");
+  write_file_text(at("huge.minisig"), std::string(kMaxSignatureBytes + 1, '#'));
   ASSERT_EQ(::mkfifo(at("pipe.minisig").c_str(), 0600), 0);
   ASSERT_EQ(::mkfifo(at("pipe.exe").c_str(), 0600), 0);
-  write_text(at("comment.minisig"), lines[0] + "\n");
-  write_text(at("short.minisig"),
-             lines[0] + "\n" + lines[1].substr(0, 60) + "\n" + lines[2] + "\n" + lines[3] + "\n");
-  write_text(at("latin1.minisig"), good + "\xE9\n");
-  write_text(at("forged-comment.minisig"), lines[0] + "\n" + lines[1] + "\n" +
-                                               "trusted comment: bundle 9.9.9\n" + lines[3] + "\n");
+  write_file_text(at("comment.minisig"), lines[0] + "\n");
+  write_file_text(at("short.minisig"), lines[0] + "\n" + lines[1].substr(0, 60) + "\n" + lines[2] +
+                                           "\n" + lines[3] + "\n");
+  write_file_text(at("latin1.minisig"), good + "\xE9\n");
+  write_file_text(
+      at("forged-comment.minisig"),
+      lines[0] + "\n" + lines[1] + "\n" + "trusted comment: bundle 9.9.9\n" + lines[3] + "\n");
   // The algorithm tag "Ed" becomes "Et": base64 "RW" -> "RX" changes the second byte.
   std::string foreign = lines[1];
   foreign[1] = 'X';
-  write_text(at("foreign.minisig"),
-             lines[0] + "\n" + foreign + "\n" + lines[2] + "\n" + lines[3] + "\n");
+  write_file_text(at("foreign.minisig"),
+                  lines[0] + "\n" + foreign + "\n" + lines[2] + "\n" + lines[3] + "\n");
 
   const std::string bad_key =
       "Invalid updater public key format: Invalid encoding in minisign data";

@@ -13,6 +13,7 @@ namespace korvane {
 namespace {
 
 using testing::CommandHost;
+using testing::ScopedFileSizeLimit;
 using testing::ScopedVariable;
 using testing::TempFolder;
 
@@ -124,6 +125,26 @@ TEST_F(UpdatePolicyCommands, FailedWriteReportsTheSystemAndChangesNothing) {
   auto current = host_.states().get<UpdateState>().current_policy.lock();
   ASSERT_TRUE(current);
   EXPECT_EQ((*current)->mode, UpdateMode::Auto);
+}
+
+// A disk that fills up half-way through the write: the policy already saved must survive it,
+// not turn into a damaged file that then reads as the default.
+TEST_F(UpdatePolicyCommands, PolicySurvivesAWriteThatFailsHalfWay) {
+  const std::string saved =
+      R"({"mode":"off","channel":"beta","custom_endpoint":null,"last_check_epoch":null})";
+  ASSERT_TRUE(set(saved));
+  const std::string text = read_file();
+  {
+    ScopedFileSizeLimit full_disk(text.size() + 10);
+    auto reply = set(R"({"mode":"auto","channel":"beta","custom_endpoint":"https://)" +
+                     std::string(200, 'e') + R"("})");
+    ASSERT_FALSE(reply);
+    EXPECT_EQ(reply.error(), "File too large (os error 27)");
+  }
+  EXPECT_EQ(read_file(), text);
+  EXPECT_EQ(get(), saved);
+  // Nothing is left behind beside the file.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file().parent_path()), {}), 1);
 }
 
 TEST_F(UpdatePolicyCommands, InvalidPolicyArgumentIsRefusedAndNothingWritten) {
