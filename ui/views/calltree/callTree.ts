@@ -124,9 +124,9 @@ function onPath(growth: Growth, id: number, from: number): boolean {
   return false;
 }
 
-function recordNode(record: DumpRecord, depth: number): CallTreeNode {
+function recordNode(record: DumpRecord, id: string): CallTreeNode {
   return {
-    id: `${record.fnAddress.toString(16)}-${record.callerSite.toString(16)}-${depth}`,
+    id,
     functionName: record.functionName,
     fnAddress: record.fnAddress,
     callerSite: record.callerSite,
@@ -207,6 +207,18 @@ export function buildBoundedCallTree(
 ): CallTree {
   if (records.length === 0) return { roots: [], nodeCount: 0, omittedPaths: 0 };
   const { nameIds, listed, called, entries } = indexCallers(records);
+  // One text per record and depth, shared by every node it makes there: repeated nodes then cost
+  // no new text, and the id set hashes each text once.
+  const ids = new Map<number, string>();
+  const nodeId = (i: number, depth: number): string => {
+    const key = i * (callTreeDepthLimit + 1) + depth;
+    let id = ids.get(key);
+    if (id === undefined) {
+      const r = records[i] as DumpRecord;
+      ids.set(key, (id = `${r.fnAddress.toString(16)}-${r.callerSite.toString(16)}-${depth}`));
+    }
+    return id;
+  };
   const growth: Growth = { nodes: [], parent: [], pathId: [], depth: [], callees: [], cost: [] };
   const grow = (
     node: CallTreeNode,
@@ -228,7 +240,7 @@ export function buildBoundedCallTree(
     const record = records[i] as DumpRecord;
     const callees = listed.get(record.functionName) ?? noCallees;
     return grow(
-      recordNode(record, depth),
+      recordNode(record, nodeId(i, depth)),
       nameIds[i] as number,
       parent,
       depth,

@@ -32,13 +32,6 @@ export function treemapColor(index: number): string {
   return treemapColors[index % treemapColors.length] as string;
 }
 
-interface Rect {
-  x: number;
-  y: number;
-  width: number;
-  height: number;
-}
-
 export function layoutTreemap(records: readonly DumpRecord[]): TreemapTile[] {
   const measured = records
     .filter((r) => r.totalCycles > 0)
@@ -48,21 +41,29 @@ export function layoutTreemap(records: readonly DumpRecord[]): TreemapTile[] {
   const tiles: TreemapTile[] = [];
 
   // An explicit stack instead of recursion: a long tail of tiny records splits one at a time and
-  // would nest as deep as the record count. The first group is pushed last so it comes out first.
-  const pending: { first: number; end: number; weight: number; rect: Rect }[] = [
-    {
-      first: 0,
-      end: measured.length,
-      weight: total,
-      rect: { x: 0, y: 0, width: treemapPlaneWidth, height: treemapPlaneHeight },
-    },
+  // would nest as deep as the record count. Each entry is (first, end, weight, x, y, width,
+  // height); the first group is pushed last so that it comes out first.
+  const pending: number[] = [
+    0,
+    measured.length,
+    total,
+    0,
+    0,
+    treemapPlaneWidth,
+    treemapPlaneHeight,
   ];
   while (pending.length > 0) {
-    const { first, end, weight, rect } = pending.pop() as (typeof pending)[number];
+    const height = pending.pop() as number;
+    const width = pending.pop() as number;
+    const y = pending.pop() as number;
+    const x = pending.pop() as number;
+    const weight = pending.pop() as number;
+    const end = pending.pop() as number;
+    const first = pending.pop() as number;
     if (end - first === 0) continue;
     const head = measured[first] as DumpRecord;
     if (end - first === 1) {
-      tiles.push({ record: head, ...rect, share: (head.totalCycles / total) * 100 });
+      tiles.push({ record: head, x, y, width, height, share: (head.totalCycles / total) * 100 });
       continue;
     }
     const half = weight / 2;
@@ -75,19 +76,16 @@ export function layoutTreemap(records: readonly DumpRecord[]): TreemapTile[] {
       k++;
     }
     const ratio = groupWeight / weight;
-    let group: Rect;
-    let rest: Rect;
-    if (rect.width >= rect.height) {
-      const width = rect.width * ratio;
-      group = { ...rect, width };
-      rest = { ...rect, x: rect.x + width, width: rect.width - width };
+    const rest = weight - groupWeight;
+    if (width >= height) {
+      const part = width * ratio;
+      pending.push(k, end, rest, x + part, y, width - part, height);
+      pending.push(first, k, groupWeight, x, y, part, height);
     } else {
-      const height = rect.height * ratio;
-      group = { ...rect, height };
-      rest = { ...rect, y: rect.y + height, height: rect.height - height };
+      const part = height * ratio;
+      pending.push(k, end, rest, x, y + part, width, height - part);
+      pending.push(first, k, groupWeight, x, y, width, part);
     }
-    pending.push({ first: k, end, weight: weight - groupWeight, rect: rest });
-    pending.push({ first, end: k, weight: groupWeight, rect: group });
   }
   return tiles;
 }
