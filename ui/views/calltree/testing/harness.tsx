@@ -69,33 +69,39 @@ function afterNextPaint(): Promise<void> {
 
 let root: Root | null = null;
 
+function render(nodeBudget: number | undefined) {
+  root = createRoot(document.getElementById('root') as HTMLElement);
+  flushSync(() =>
+    root?.render(
+      <InspectingView
+        records={harness.records}
+        nodeBudget={nodeBudget}
+        onInspected={(r) => harness.inspections.push(`${r.functionName} from ${r.callerName}`)}
+      />,
+    ),
+  );
+}
+
 const harness: CallTreeHarness = {
   inspections: [],
   records: [],
   mount({ graph, count, nodeBudget }) {
     harness.unmount();
     harness.records = graphRecords(graph, count);
-    root = createRoot(document.getElementById('root') as HTMLElement);
-    flushSync(() =>
-      root?.render(
-        <InspectingView
-          records={harness.records}
-          nodeBudget={nodeBudget}
-          onInspected={(r) => harness.inspections.push(`${r.functionName} from ${r.callerName}`)}
-        />,
-      ),
-    );
+    render(nodeBudget);
   },
   unmount() {
     root?.unmount();
     root = null;
     harness.inspections = [];
   },
-  async timeFirstRender(options) {
+  async timeFirstRender({ graph, count, nodeBudget }) {
     harness.unmount();
+    // The records are the snapshot's, there before the view: only the view's work is timed.
+    harness.records = graphRecords(graph, count);
     await afterNextPaint();
     const start = performance.now();
-    harness.mount(options);
+    render(nodeBudget);
     await afterNextPaint();
     return performance.now() - start;
   },
