@@ -25,6 +25,7 @@ import {
 } from '../views/budgets/budgets';
 import { SlaBudgetsPanel } from '../views/budgets/SlaBudgetsPanel';
 import { useSlaAlarm } from '../views/budgets/useSlaAlarm';
+import { CallTreeView } from '../views/calltree/CallTreeView';
 import { CaptureKpiRibbon } from '../views/metrics/CaptureKpiRibbon';
 import { MetricsTable } from '../views/metrics/MetricsTable';
 import { TimelineEmpty } from '../views/timeline/TimelineEmpty';
@@ -80,7 +81,19 @@ const views: Record<ActiveView, Entry> = {
     );
   },
   // Caller hierarchy and self-cycle treemap.
-  calltree: () => null,
+  calltree: ({ root, state, budgeted, shownRecord }) =>
+    budgeted && (
+      <CallTreeView
+        records={budgeted.records}
+        frequency={budgeted.header.frequency}
+        displayUnit={state.displayUnit}
+        selectedRecord={shownRecord}
+        onInspectRecord={(record) => {
+          root.ui.setSelectedRecord(record);
+          root.ui.setInspectorOpen(true);
+        }}
+      />
+    ),
   // Kept runs of this session.
   history: ({ root, state, isBusy }) => (
     <SnapshotHistoryPanel
