@@ -82,10 +82,18 @@ try {
       `  unbounded: ${unbounded}${ratio}`,
     );
   }
+  const page = await freshPage();
+  const reference = [];
+  for (let r = 0; r < rounds; r++)
+    reference.push(await page.evaluate(() => window.callTreeHarness.timeReference()));
+  await page.close();
   console.log(
     `call tree in Chromium, node budget as shipped, median of ${rounds}, first render in ms to the next painted frame`,
   );
   for (const line of lines) console.log(line);
+  console.log(
+    `machine yardstick: 100,000 small objects made in ${median(reference).toFixed(1)} ms`,
+  );
 } finally {
   await browser.close();
   site.close();

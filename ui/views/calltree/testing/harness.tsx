@@ -105,6 +105,11 @@ const harness: CallTreeHarness = {
     await afterNextPaint();
     return performance.now() - start;
   },
+  timeReference() {
+    const start = performance.now();
+    const made = Array.from({ length: 100_000 }, (_, i) => ({ i, name: `n${i}`, children: [] }));
+    return made.length > 0 ? performance.now() - start : 0;
+  },
   timeBuild({ graph, count, nodeBudget }) {
     const records = graphRecords(graph, count);
     const start = performance.now();

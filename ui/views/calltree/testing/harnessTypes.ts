@@ -19,6 +19,9 @@ export interface CallTreeHarness {
   records: DumpRecord[];
   // Milliseconds from mounting to the first frame painted after it.
   timeFirstRender(options: CallTreeMount): Promise<number>;
+  // Milliseconds to make 100,000 small objects: a yardstick of the machine's speed at the moment,
+  // for reading the other figures on a loaded machine.
+  timeReference(): number;
   // Milliseconds to build the tree alone, and its size.
   timeBuild(options: CallTreeMount): { ms: number; nodeCount: number; omittedPaths: number };
 }
