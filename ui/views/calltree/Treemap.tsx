@@ -2,7 +2,7 @@ import { memo, useEffect, useMemo, useRef, useState, type PointerEvent } from 'r
 
 import { formatCycles, type DisplayUnit, type DumpRecord } from '../../model';
 import { emphasisOf, type EmphasisRule } from './callTreeRows';
-import { canvasTileAt, canvasTilesByColor, drawCanvasTiles, isButtonTile } from './treemapCanvas';
+import { canvasTileAt, canvasTileIndices, canvasTilePixels, isButtonTile } from './treemapCanvas';
 import {
   treemapColor,
   treemapPlaneHeight,
@@ -27,10 +27,10 @@ function shareText(share: number): string {
 // The canvas under the buttons: redrawn when the tiles or the area's size change, never on hover.
 function useCanvasTiles(tiles: readonly TreemapTile[]) {
   const canvasRef = useRef<HTMLCanvasElement>(null);
-  const groups = useMemo(() => canvasTilesByColor(tiles), [tiles]);
+  const indices = useMemo(() => canvasTileIndices(tiles), [tiles]);
   useEffect(() => {
     const canvas = canvasRef.current;
-    if (!canvas || groups.size === 0) return;
+    if (!canvas || indices.length === 0) return;
     const draw = () => {
       const ratio = window.devicePixelRatio || 1;
       const widthPx = Math.round(canvas.clientWidth * ratio);
@@ -38,15 +38,16 @@ function useCanvasTiles(tiles: readonly TreemapTile[]) {
       if (widthPx === 0 || heightPx === 0) return;
       canvas.width = widthPx;
       canvas.height = heightPx;
-      const context = canvas.getContext('2d');
-      if (context) drawCanvasTiles(context, tiles, groups, widthPx, heightPx);
+      const pixels = canvasTilePixels(tiles, indices, widthPx, heightPx);
+      const image = new ImageData(new Uint8ClampedArray(pixels.buffer), widthPx, heightPx);
+      canvas.getContext('2d')?.putImageData(image, 0, 0);
     };
     draw();
     const resize = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(draw);
     resize?.observe(canvas);
     return () => resize?.disconnect();
-  }, [tiles, groups]);
-  return { canvasRef, hasCanvasTiles: groups.size > 0 };
+  }, [tiles, indices]);
+  return { canvasRef, hasCanvasTiles: indices.length > 0 };
 }
 
 export const Treemap = memo(function Treemap({

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import { canvasTileAt, canvasTilesByColor } from './treemapCanvas';
+import { canvasTileAt, canvasTileIndices, canvasTilePixels } from './treemapCanvas';
 import { edgeBuilder } from './testing/callGraphs';
 import { layoutTreemap } from './treemapLayout';
 
@@ -14,11 +14,16 @@ describe('canvas tiles', () => {
   const hot = tiles[0];
   const strip = tiles.slice(1);
 
-  it('draws only the tiles too small for a button, grouped by their colour', () => {
-    const groups = canvasTilesByColor(tiles);
-    const drawn = [...groups.values()].flat().sort((a, b) => a - b);
-    expect(drawn).toEqual(strip.map((_, i) => i + 1));
-    expect(groups.get('#0369a1')).toContain(8);
+  it('draws only the tiles too small for a button, each on at least one pixel', () => {
+    const indices = canvasTileIndices(tiles);
+    expect(indices).toEqual(strip.map((_, i) => i + 1));
+    // A 100 x 36 image: the hot tile's area stays transparent, the strip is painted in the
+    // tiles' colours (tile 8 takes the first colour again, #0369a1).
+    const pixels = canvasTilePixels(tiles, indices, 100, 36);
+    expect(pixels[0]).toBe(0);
+    const painted = new Set(pixels.filter((p) => p !== 0));
+    expect(painted.size).toBe(8);
+    expect(painted.has(0xffa16903)).toBe(true);
   });
 
   it.each<[string, number, number, number]>([

@@ -16,41 +16,44 @@ export function isButtonTile(tile: TreemapTile): boolean {
   return tile.width >= minButtonTileSize && tile.height >= minButtonTileSize;
 }
 
-// Indices into the tile list of the canvas-drawn tiles, grouped by colour so each colour is one
-// path and one fill.
-export function canvasTilesByColor(tiles: readonly TreemapTile[]): Map<string, number[]> {
-  const groups = new Map<string, number[]>();
+// The indices of the tiles drawn on the canvas.
+export function canvasTileIndices(tiles: readonly TreemapTile[]): number[] {
+  const indices: number[] = [];
   tiles.forEach((tile, index) => {
-    if (isButtonTile(tile)) return;
-    const color = treemapColor(index);
-    let group = groups.get(color);
-    if (!group) groups.set(color, (group = []));
-    group.push(index);
+    if (!isButtonTile(tile)) indices.push(index);
   });
-  return groups;
+  return indices;
 }
 
-// Draws the canvas tiles onto a canvas whose backing store is `widthPx` x `heightPx`. Assumes a
-// cleared canvas; tiles of every size are drawn at least one device pixel wide so that none
-// vanishes.
-export function drawCanvasTiles(
-  context: CanvasRenderingContext2D,
+// "#rrggbb" as one opaque pixel of an ImageData viewed as 32-bit words (bytes R, G, B, A in
+// memory: little-endian hosts read them as 0xAABBGGRR, which every browser host is).
+function pixelOf(color: string): number {
+  const rgb = Number.parseInt(color.slice(1), 16);
+  return (0xff000000 | ((rgb & 0xff) << 16) | (rgb & 0xff00) | ((rgb >> 16) & 0xff)) >>> 0;
+}
+
+// The canvas tiles as pixels of a `widthPx` x `heightPx` image, transparent elsewhere. Written
+// straight into the pixel words: tens of thousands of fillRect calls take far longer than
+// touching each pixel once. Every tile covers at least one pixel so that none vanishes.
+export function canvasTilePixels(
   tiles: readonly TreemapTile[],
-  groups: ReadonlyMap<string, readonly number[]>,
+  indices: readonly number[],
   widthPx: number,
   heightPx: number,
-): void {
+): Uint32Array<ArrayBuffer> {
+  const pixels = new Uint32Array(widthPx * heightPx);
   const sx = widthPx / treemapPlaneWidth;
   const sy = heightPx / treemapPlaneHeight;
-  for (const [color, indices] of groups) {
-    context.beginPath();
-    for (const i of indices) {
-      const t = tiles[i] as TreemapTile;
-      context.rect(t.x * sx, t.y * sy, Math.max(1, t.width * sx), Math.max(1, t.height * sy));
-    }
-    context.fillStyle = color;
-    context.fill();
+  for (const i of indices) {
+    const t = tiles[i] as TreemapTile;
+    const left = Math.min(widthPx - 1, Math.floor(t.x * sx));
+    const top = Math.min(heightPx - 1, Math.floor(t.y * sy));
+    const right = Math.min(widthPx, Math.max(left + 1, Math.round((t.x + t.width) * sx)));
+    const bottom = Math.min(heightPx, Math.max(top + 1, Math.round((t.y + t.height) * sy)));
+    const pixel = pixelOf(treemapColor(i));
+    for (let y = top; y < bottom; y++) pixels.fill(pixel, y * widthPx + left, y * widthPx + right);
   }
+  return pixels;
 }
 
 // The index of the canvas tile under a plane point, or -1. Button tiles are left to their buttons.
