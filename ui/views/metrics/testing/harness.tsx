@@ -3,20 +3,10 @@ import { flushSync } from 'react-dom';
 import { createRoot, type Root } from 'react-dom/client';
 
 import '../../../kit/app.css';
+import { afterNextPaint } from '../../../kit/testing/afterNextPaint';
 import type { ViewsHarness } from './harnessTypes';
 import { syntheticRecords } from '../../../model/testing/snapshots';
 import { SelectingTable } from './SelectingTable';
-
-function afterNextPaint(): Promise<void> {
-  // A frame callback runs just before the paint; a message posted from it arrives after.
-  return new Promise((resolve) =>
-    requestAnimationFrame(() => {
-      const channel = new MessageChannel();
-      channel.port1.onmessage = () => resolve();
-      channel.port2.postMessage(null);
-    }),
-  );
-}
 
 let root: Root | null = null;
 
