@@ -1,6 +1,7 @@
 #include "shell/bridge.hpp"
 
 #include "lib/json_writer.hpp"
+#include "lib/runtime.hpp"
 
 #include <fmt/format.h>
 
@@ -100,6 +101,18 @@ std::expected<std::optional<std::uint64_t>, std::string> reply_channel(std::stri
   return id;
 }
 
+// Runs one call's hand-over; an exception on the way (a copy of a large body under a memory
+// limit, a plugin's own failure) fails that call with the runtime's text instead of ending the
+// process.
+template <class Run>
+void guarded(const std::function<void(Reply)>& respond, Run run) {
+  try {
+    run();
+  } catch (...) {
+    respond(std::unexpected(job_failure_text(next_job_id(), std::current_exception())));
+  }
+}
+
 }  // namespace
 
 Bridge::Bridge(BridgeSetup setup)
@@ -166,30 +179,34 @@ void Bridge::handle(IpcRequest request, std::function<void(IpcResponse)> finish)
   bool raw = request.content_type.starts_with("application/octet-stream");
   lane_.post([this, command = std::move(*command), raw, body = std::move(request.body),
               respond]() mutable {
-    if (PluginRouter::is_plugin_command(command)) {
-      // Plugins show dialogs and windows: they run on the event-loop thread, still after
-      // every call that arrived before them.
-      std::string args =
-          raw || body.empty() ? std::string("{}") : std::string(body.begin(), body.end());
-      setup_.queue->post([this, command = std::move(command), args = std::move(args), respond] {
-        setup_.plugins->route(setup_.window, {.command = command,
-                                              .args = args,
-                                              .respond = respond,
-                                              .channel_sink = host_.channel_sink});
-      });
-      return;
-    }
-    Invocation invocation{.command = command, .payload = {}, .host = &host_, .respond = respond};
-    if (raw) {
-      invocation.payload = std::move(body);
-    } else if (body.empty()) {
-      invocation.payload = std::string("{}");
-    } else {
-      invocation.payload = std::string(body.begin(), body.end());
-    }
-    if (!setup_.handler(std::move(invocation))) {
-      respond(std::unexpected(command_not_found_text(command)));
-    }
+    guarded(respond, [&] {
+      if (PluginRouter::is_plugin_command(command)) {
+        // Plugins show dialogs and windows: they run on the event-loop thread, still after
+        // every call that arrived before them.
+        std::string args =
+            raw || body.empty() ? std::string("{}") : std::string(body.begin(), body.end());
+        setup_.queue->post([this, command = std::move(command), args = std::move(args), respond] {
+          guarded(respond, [&] {
+            setup_.plugins->route(setup_.window, {.command = command,
+                                                  .args = args,
+                                                  .respond = respond,
+                                                  .channel_sink = host_.channel_sink});
+          });
+        });
+        return;
+      }
+      Invocation invocation{.command = command, .payload = {}, .host = &host_, .respond = respond};
+      if (raw) {
+        invocation.payload = std::move(body);
+      } else if (body.empty()) {
+        invocation.payload = std::string("{}");
+      } else {
+        invocation.payload = std::string(body.begin(), body.end());
+      }
+      if (!setup_.handler(std::move(invocation))) {
+        respond(std::unexpected(command_not_found_text(command)));
+      }
+    });
   });
 }
 

@@ -92,6 +92,7 @@ class BridgeTest : public testing::Test {
                     .handler =
                         [this](Invocation inv) {
                           ++dispatched_;
+                          if (inv.command == "throwing_handler") throw std::bad_alloc();
                           return dispatch_command(kRows, std::move(inv));
                         },
                     .plugins = &plugins_,
@@ -202,6 +203,15 @@ TEST_F(BridgeTest, CallsRunOffTheEventLoopOneAfterAnotherInArrivalOrder) {
   EXPECT_GT(std::ranges::find(events_, "3:0") - events_.begin(),
             std::ranges::find(events_, "reply inline 1") - events_.begin());
   gate = nullptr;
+}
+
+// A failure while a call is handed over ends that call, not the process or the lane.
+TEST_F(BridgeTest, AThrowingHandOverFailsItsCallOnly) {
+  IpcResponse r = call(post("throwing_handler", "{}"));
+  EXPECT_EQ(r.status, 400);
+  EXPECT_THAT(r.body,
+              testing::MatchesRegex(R"("task [0-9]+ panicked with message \\"std::bad_alloc\\"")"));
+  EXPECT_EQ(call(post("sized_reply", R"({"size":2,"fail":false})")).body, "\"\"");
 }
 
 TEST_F(BridgeTest, BodiesOverTheCapAreRefusedBeforeDispatch) {
