@@ -8,6 +8,8 @@ import { buildBadge } from '../symbols/buildBadge';
 import { importSymbolsFile } from '../symbols/importSymbols';
 import { DropOverlay } from '../imports/DropOverlay';
 import { fileDragHandlers, importDroppedFiles, workbenchDropImports } from '../imports/fileDrop';
+import { importBaselineFile } from '../imports/baselineImport';
+import { pinBaseline } from '../imports/baselinePin';
 import { importSnapshotFile } from '../imports/snapshotImport';
 import { importStreamFile } from '../imports/streamImport';
 import { startWatching, startWatchPolling, stopWatching } from '../watch/watchActions';
@@ -26,6 +28,7 @@ import {
 import { SlaBudgetsPanel } from '../views/budgets/SlaBudgetsPanel';
 import { useSlaAlarm } from '../views/budgets/useSlaAlarm';
 import { CallTreeView } from '../views/calltree/CallTreeView';
+import { ComparisonView } from '../views/compare/ComparisonView';
 import { CaptureKpiRibbon } from '../views/metrics/CaptureKpiRibbon';
 import { MetricsTable } from '../views/metrics/MetricsTable';
 import { TimelineEmpty } from '../views/timeline/TimelineEmpty';
@@ -118,15 +121,26 @@ const views: Record<ActiveView, Entry> = {
     />
   ),
   // Baseline versus current comparison.
-  diff: ({ root, state }) => {
+  diff: ({ root, state, budgeted }) => {
     const baseline = state.session.baselineDump;
     const integrity =
       baseline &&
       summarizeSnapshotIntegrity(baseline, root.bookkeeping.salvagedSnapshots.has(baseline));
     return (
-      integrity?.needsWarning && (
-        <WarningNote message={`Baseline integrity: ${integrity.message}`} />
-      )
+      <>
+        {integrity?.needsWarning && (
+          <WarningNote message={`Baseline integrity: ${integrity.message}`} />
+        )}
+        <ComparisonView
+          displayUnit={state.displayUnit}
+          baselineDump={baseline}
+          currentDump={budgeted}
+          onImportBaselineFile={(file) =>
+            void root.guard.runImport('Importing baseline.', () => importBaselineFile(root, file))
+          }
+          onPinCurrentAsBaseline={() => pinBaseline(root)}
+        />
+      </>
     );
   },
   // Static timing; the command palette opens it.
