@@ -96,6 +96,10 @@ describe('App in a plain page', workbenchTimeout, () => {
     fireEvent.click(screen.getByRole('button', { name: 'Budgets' }));
     expect(screen.getByText('Load or capture a snapshot to set budgets.')).toBeVisible();
     expect(screen.getByText('No measurements loaded; budget status is unavailable.')).toBeVisible();
+    fireEvent.click(screen.getByRole('button', { name: 'Compare' }));
+    expect(
+      screen.getByText('Load or capture a PROF-BIN snapshot to compare against a baseline.'),
+    ).toBeVisible();
   });
 });
 
