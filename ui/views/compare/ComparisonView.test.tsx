@@ -25,7 +25,7 @@ const acknowledgement = () =>
   screen.getByRole<HTMLInputElement>('checkbox', {
     name: 'I acknowledge these provenance/scope limitations for this comparison',
   });
-const banner = () => screen.getByRole('status').textContent;
+const banner = () => document.querySelector('.gate-banner')?.textContent;
 
 describe('ComparisonView', () => {
   it('says what is missing when there is nothing to compare', () => {

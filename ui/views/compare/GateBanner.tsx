@@ -9,7 +9,6 @@ export function GateBanner({ banner }: { banner: GateBannerTexts }) {
       className={
         banner.passed ? 'gate-banner gate-banner--passed' : 'gate-banner gate-banner--failed'
       }
-      role="status"
     >
       <Icon size={18} aria-hidden="true" />
       <p>
