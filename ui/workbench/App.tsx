@@ -34,6 +34,7 @@ import { MetricsTable } from '../views/metrics/MetricsTable';
 import { TimelineEmpty } from '../views/timeline/TimelineEmpty';
 import { TimelineView } from '../views/timeline/TimelineView';
 import { streamIntegrityWarning } from '../export/streamIntegrityWarning';
+import { UpdatesDialog } from '../updates/UpdatesDialog';
 import { OperationFeedback } from '../toolbar/OperationFeedback';
 import { Toolbar } from '../toolbar/Toolbar';
 import { toggleSalvage } from '../toolbar/toolbarActions';
@@ -152,7 +153,13 @@ const dialogs: Record<DialogId, Entry> = {
   // Writes the shown data in a chosen format.
   export: () => null,
   // Checks for, downloads and installs updates.
-  updates: () => null,
+  updates: ({ root, state }) => (
+    <UpdatesDialog
+      isOpen
+      onClose={() => root.ui.setOpenDialog(null)}
+      isCapturing={state.isLive || state.isTargetBusy}
+    />
+  ),
   // Finds and runs any command or view by name.
   palette: () => null,
 };
@@ -307,6 +314,7 @@ export default function App() {
         onStopFileWatch={(kind) => stopWatching(root, kind)}
         theme={theme}
         onToggleTheme={() => local.setTheme(toggledTheme)}
+        onOpenUpdatesModal={() => root.ui.setOpenDialog('updates')}
         openTargetRequest={state.openTargetRequest}
         nativeEnvironment={hasNativeHost()}
         openButtonRef={openMenuButton}

@@ -37,8 +37,11 @@ export interface AppSession {
 }
 
 // Starts WebKitWebDriver and, through it, the desktop application with automation allowed,
-// adding `extraArgs` to the application's command line.
-export async function startApp(extraArgs: string[] = []): Promise<AppSession> {
+// adding `extraArgs` to the application's command line; `binary` is the program file to run.
+export async function startApp(
+  extraArgs: string[] = [],
+  binary: string = appBinary,
+): Promise<AppSession> {
   const port = await freePort();
   const url = `http://127.0.0.1:${port}`;
   const webdriver: ChildProcess = spawn('WebKitWebDriver', [`--port=${port}`], { stdio: 'ignore' });
@@ -48,7 +51,7 @@ export async function startApp(extraArgs: string[] = []): Promise<AppSession> {
       .usingServer(url)
       .withCapabilities({
         browserName: 'Korvane',
-        'webkitgtk:browserOptions': { binary: appBinary, args: ['--automation', ...extraArgs] },
+        'webkitgtk:browserOptions': { binary, args: ['--automation', ...extraArgs] },
       })
       .build();
     // The front end has mounted once its root component is in the page.
