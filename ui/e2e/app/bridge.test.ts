@@ -90,11 +90,11 @@ describe('commands from the page', () => {
       'Command process.exit is not allowed for window main',
     ],
     [
-      'an updater call',
-      'updater.check',
+      'an updater install of an update it does not hold',
+      'updater.install',
       {},
       400,
-      'The updater is not available in this build of Korvane',
+      'Resource null is not held by this window',
     ],
     [
       'a caller without the token',
