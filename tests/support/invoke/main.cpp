@@ -6,10 +6,13 @@
 //
 // Prints channel messages as {"channel":N,"message":VALUE} lines, then each reply as
 // {"ok":VALUE} or {"err":"TEXT"}.
+#include "block_read.hpp"
 #include "lib/dispatcher.hpp"
 #include "lib/json_writer.hpp"
 #include "lib/managed_states.hpp"
 #include "script.hpp"
+
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -17,7 +20,6 @@
 #include <fstream>
 #include <future>
 #include <iostream>
-#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -63,13 +65,6 @@ std::string reply_line(const korvane::Reply& reply) {
   return line + "}";
 }
 
-bool read_file(const std::string& path, korvane::RawBody& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), {});
-  return true;
-}
-
 // Runs calls through the dispatcher with one set of managed states for the whole process.
 class Invoker {
  public:
@@ -104,11 +99,9 @@ class Invoker {
 std::expected<std::variant<std::string, korvane::RawBody>, std::string> load_payload(
     const ScriptCall& call) {
   if (!call.raw()) return std::get<0>(call.payload);
-  korvane::RawBody body;
-  if (!read_file(std::get<1>(call.payload), body)) {
-    return std::unexpected("cannot read rawFile " + std::get<1>(call.payload));
-  }
-  return body;
+  auto body = korvane::invoke::read_file(std::get<1>(call.payload));
+  if (!body) return std::unexpected("cannot read rawFile " + std::get<1>(call.payload));
+  return std::move(*body);
 }
 
 int run_script(std::istream& in, const std::string& name) {
@@ -157,6 +150,8 @@ int run_script(std::istream& in, const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Script lines are read through std::cin: with its own buffer, not one stdio call per byte.
+  std::ios::sync_with_stdio(false);
   std::string first = argc > 1 ? argv[1] : "";
   if (argc < 2 || first == "--help" || first == "-h") {
     std::cerr << kUsage;
@@ -179,14 +174,19 @@ int main(int argc, char** argv) {
 
   std::variant<std::string, korvane::RawBody> payload;
   if (argc == 4 && std::string(argv[2]) == "--raw") {
-    korvane::RawBody body;
-    if (!read_file(argv[3], body)) {
+    auto body = korvane::invoke::read_file(argv[3]);
+    if (!body) {
       std::cerr << "korvane-invoke: cannot read " << argv[3] << "\n";
       return 2;
     }
-    payload = std::move(body);
+    payload = std::move(*body);
   } else if (argc == 2) {
-    payload = std::string(std::istreambuf_iterator<char>(std::cin), {});
+    auto text = korvane::invoke::read_text(STDIN_FILENO);
+    if (!text) {
+      std::cerr << "korvane-invoke: cannot read standard input\n";
+      return 2;
+    }
+    payload = std::move(*text);
   } else {
     std::cerr << kUsage;
     return 2;
