@@ -22,9 +22,10 @@ boost::asio::awaitable<Reply> dwarf_load_elf(Call& call) {
   if (!call.has_raw_body()) co_return failure("Expected raw ELF bytes in the request body.");
   RawBody body = call.take_raw_body();
   if (body.size() > kMaxElfImageBytes) co_return failure("ELF files must not exceed 64 MiB.");
-  auto image = std::make_shared<const std::vector<std::uint8_t>>(std::move(body));
+  auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(body));
 
-  auto job = [image]() { return load_elf_image(*image); };
+  // The image is opened and indexed once, here; resolution requests reuse what this built.
+  auto job = [bytes = std::move(bytes)]() { return load_and_index_elf_image(bytes); };
   auto outcome = co_await run_blocking(std::move(job));
   if (!outcome) co_return std::unexpected(std::move(outcome.error()));
   if (!*outcome) co_return std::unexpected(std::move(outcome->error()));
@@ -33,9 +34,9 @@ boost::asio::awaitable<Reply> dwarf_load_elf(Call& call) {
   {
     auto cache = call.state<DwarfState>().cache().lock();
     if (!cache) co_return failure(kDwarfPoisonedText);
-    handle = (*cache)->insert(std::move(image));
+    handle = (*cache)->insert(std::move((*outcome)->image));
   }
-  co_return elf_load_result_json(handle, **outcome);
+  co_return elf_load_result_json(handle, (*outcome)->load);
 }
 
 boost::asio::awaitable<Reply> dwarf_resolve_return_addresses(Call& call) {

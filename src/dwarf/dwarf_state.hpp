@@ -1,5 +1,6 @@
-// DwarfState: the ELF images loaded by `dwarf_load_elf`, each under a numeric handle, kept for
-// later address resolution. At most four images; the least recently used one leaves first.
+// DwarfState: the ELF images loaded by `dwarf_load_elf`, each under a numeric handle and with the
+// index built at load, kept for later address resolution. At most four images; the least
+// recently used one leaves first.
 #pragma once
 
 #include "dwarf/elf_image.hpp"

@@ -1,6 +1,7 @@
 // Resolution of code addresses to their chains of source frames.
 #pragma once
 
+#include "dwarf/elf_image.hpp"
 #include "dwarf/source_frame.hpp"
 
 #include <cstddef>
@@ -23,6 +24,11 @@ struct ResolvedAddress {
 // back into the call instruction (0 stays 0).
 std::uint64_t lookup_address(std::uint64_t address, bool arm, bool return_address);
 
+// Against an image indexed once: the cost follows the number of addresses.
+std::expected<std::vector<ResolvedAddress>, std::string> resolve_addresses(
+    const IndexedImage& image, std::span<const std::uint64_t> addresses, bool return_addresses);
+
+// Opens `image` for this request alone.
 std::expected<std::vector<ResolvedAddress>, std::string> resolve_addresses(
     std::span<const std::uint8_t> image, std::span<const std::uint64_t> addresses,
     bool return_addresses);
