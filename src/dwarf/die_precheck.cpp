@@ -1,6 +1,10 @@
 #include "dwarf/die_precheck.hpp"
 
+#include "lib/parallel_each.hpp"
+
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include <map>
 #include <optional>
@@ -79,6 +83,8 @@ struct Abbrev {
 using AbbrevTable = std::map<std::uint64_t, Abbrev>;
 
 constexpr std::uint64_t kFormImplicitConst = 0x21;
+// Below this size a section's units are checked on the calling thread alone.
+constexpr std::size_t kParallelBytes = std::size_t{1} << 20;
 // LLVM walks DIE trees recursively: a hostile nesting depth would exhaust a thread's stack.
 // Compilers nest a few dozen levels deep.
 constexpr int kMaxDepth = 1024;
@@ -214,41 +220,45 @@ bool skip_value(Reader& r, std::uint64_t form, const UnitShape& u, int depth = 0
   }
 }
 
-std::expected<void, std::string> check_unit(std::span<const std::uint8_t> units,
-                                            std::span<const std::uint8_t> abbrev,
-                                            bool little_endian, bool types, std::uint64_t& offset,
-                                            std::map<std::uint64_t, AbbrevTable>& tables) {
-  const std::uint64_t start = offset;
-  Reader r(units, little_endian, offset);
-  UnitShape u{0, 4, 0};
+struct UnitHeader {
+  UnitShape shape;
+  std::uint64_t abbrev_offset = 0;
+  std::uint64_t end = 0;  // offset of the next unit
+};
+
+// The header of the unit at `start`; `check_length` compares the unit's length with the section.
+std::expected<UnitHeader, std::string> read_unit_header(Reader& r, std::uint64_t start,
+                                                        std::uint64_t section_size, bool types,
+                                                        bool check_length) {
+  UnitHeader h{{0, 4, 0}, 0, 0};
+  UnitShape& u = h.shape;
   std::uint64_t length = r.initial_length(u.offset_size);
   if (u.offset_size == 4 && length >= 0xfffffff0) {
     return std::unexpected(
         fmt::format("unit at 0x{:x} has a reserved length 0x{:x}", start, length));
   }
-  if (!r.ok() || length > units.size() - r.pos()) {
+  if (check_length && (!r.ok() || length > section_size - r.pos())) {
     return std::unexpected(
         fmt::format("unit at 0x{:x} has a length of 0x{:x} beyond the section end", start, length));
   }
-  const std::uint64_t end = r.pos() + length;
-  r.limit(end);
+  h.end = r.pos() + length;
+  r.limit(h.end);
   u.version = static_cast<unsigned>(r.fixed(2));
   if (u.version < 2 || u.version > 5) {
     return std::unexpected(
         fmt::format("unit at 0x{:x} has unsupported version {}", start, u.version));
   }
-  std::uint64_t abbrev_offset = 0;
   if (u.version >= 5) {
     std::uint64_t unit_type = r.fixed(1);
     u.address_size = static_cast<unsigned>(r.fixed(1));
-    abbrev_offset = r.fixed(u.offset_size);
+    h.abbrev_offset = r.fixed(u.offset_size);
     if (unit_type == 0x04 || unit_type == 0x05) r.skip(8);  // skeleton, split compile: dwo id
     if (unit_type == 0x02 || unit_type == 0x06) {           // type, split type
       r.skip(8);
       r.skip(u.offset_size);
     }
   } else {
-    abbrev_offset = r.fixed(u.offset_size);
+    h.abbrev_offset = r.fixed(u.offset_size);
     u.address_size = static_cast<unsigned>(r.fixed(1));
     if (types) {
       r.skip(8);
@@ -260,12 +270,20 @@ std::expected<void, std::string> check_unit(std::span<const std::uint8_t> units,
     return std::unexpected(
         fmt::format("unit at 0x{:x} has unsupported address size {}", start, u.address_size));
   }
-  auto table = tables.find(abbrev_offset);
-  if (table == tables.end()) {
-    auto read = read_abbrevs(abbrev, abbrev_offset);
-    if (!read) return std::unexpected(read.error());
-    table = tables.emplace(abbrev_offset, std::move(*read)).first;
-  }
+  return h;
+}
+
+// The DIE tree of the unit at `start`, whose header has been checked already.
+std::expected<void, std::string> check_unit(std::span<const std::uint8_t> units,
+                                            std::span<const std::uint8_t> abbrev,
+                                            bool little_endian, bool types, std::uint64_t start) {
+  Reader r(units, little_endian, start);
+  auto header = read_unit_header(r, start, units.size(), types, true);
+  if (!header) return std::unexpected(header.error());
+  const UnitShape& u = header->shape;
+  const std::uint64_t end = header->end;
+  auto table = read_abbrevs(abbrev, header->abbrev_offset);
+  if (!table) return std::unexpected(table.error());
 
   int depth = 0;
   bool first = true;
@@ -277,8 +295,8 @@ std::expected<void, std::string> check_unit(std::span<const std::uint8_t> units,
       --depth;
       continue;
     }
-    auto abbrev_entry = table->second.find(code);
-    if (abbrev_entry == table->second.end()) {
+    auto abbrev_entry = table->find(code);
+    if (abbrev_entry == table->end()) {
       return std::unexpected(
           fmt::format("DIE at 0x{:x} uses undeclared abbreviation code {}", die, code));
     }
@@ -297,7 +315,6 @@ std::expected<void, std::string> check_unit(std::span<const std::uint8_t> units,
     first = false;
   }
   if (!r.ok()) return std::unexpected(fmt::format("unit at 0x{:x} is truncated", start));
-  offset = end;
   return {};
 }
 
@@ -306,12 +323,36 @@ std::expected<void, std::string> check_unit(std::span<const std::uint8_t> units,
 std::expected<void, std::string> precheck_units(std::span<const std::uint8_t> units,
                                                 std::span<const std::uint8_t> abbrev,
                                                 bool little_endian, bool types) {
-  std::map<std::uint64_t, AbbrevTable> tables;
-  std::uint64_t offset = 0;
-  while (offset < units.size()) {
-    auto checked = check_unit(units, abbrev, little_endian, types, offset, tables);
-    if (!checked) return checked;
+  // The headers chain the units together: they are read in order, up to the first bad one.
+  std::vector<std::uint64_t> starts;
+  std::optional<std::string> header_fault;
+  for (std::uint64_t offset = 0; offset < units.size();) {
+    Reader r(units, little_endian, offset);
+    auto header = read_unit_header(r, offset, units.size(), types, true);
+    if (!header) {
+      header_fault = header.error();
+      break;
+    }
+    starts.push_back(offset);
+    offset = header->end;
   }
+  // The DIE trees are independent: checked in parallel, the lowest unit's fault is reported,
+  // as checking them in order would.
+  std::vector<std::optional<std::string>> faults(starts.size());
+  std::size_t threads = units.size() < kParallelBytes ? 1 : processor_count();
+  parallel_each(starts.size(), threads, [&](std::size_t i) {
+    try {
+      if (auto ok = check_unit(units, abbrev, little_endian, types, starts[i]); !ok) {
+        faults[i] = ok.error();
+      }
+    } catch (const std::exception& e) {
+      faults[i] = e.what();
+    }
+  });
+  for (auto& fault : faults) {
+    if (fault) return std::unexpected(std::move(*fault));
+  }
+  if (header_fault) return std::unexpected(std::move(*header_fault));
   return {};
 }
 

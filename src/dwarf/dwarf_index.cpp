@@ -2,6 +2,7 @@
 
 #include "dwarf/demangle.hpp"
 #include "dwarf/die_precheck.hpp"
+#include "lib/parallel_each.hpp"
 #include "lib/utf8.hpp"
 
 #include <fmt/format.h>
@@ -10,53 +11,109 @@
 #include <llvm/DebugInfo/DWARF/DWARFFormValue.h>
 #include <llvm/DebugInfo/DWARF/DWARFUnit.h>
 
+#include <algorithm>
+#include <mutex>
+#include <optional>
+#include <utility>
+
 namespace korvane {
 namespace {
 
-// Keeps the first fault the reader reports; the reader reports and carries on, we do not.
-class FirstFault {
+// Units are checked in parallel, but a damaged image must fail with the text that checking
+// them in order gives: the fault of the lowest unit wins, and within a unit a fault the checks
+// return wins over one the reader reports through its handler, which in turn wins over later
+// units. Reports made outside any unit's checks rank after every unit.
+class UnitFaults {
  public:
-  void report(llvm::Error error) {
-    if (first_) {
-      llvm::consumeError(std::move(error));
-    } else {
-      first_ = llvm::toString(std::move(error));
-    }
+  static constexpr std::size_t kNoUnit = ~std::size_t{0};
+
+  // The unit whose checks this thread runs; reader reports from this thread are charged to it.
+  static std::size_t& current_unit() {
+    thread_local std::size_t unit = kNoUnit;
+    return unit;
   }
-  const std::optional<std::string>& first() const { return first_; }
+
+  void report(llvm::Error error) { record(current_unit(), 1, llvm::toString(std::move(error))); }
+  void fail(std::size_t unit, std::string text) { record(unit, 0, std::move(text)); }
+
+  std::expected<void, std::string> first() const {
+    std::lock_guard lock(mutex_);
+    if (!first_) return {};
+    return std::unexpected(first_->text);
+  }
 
  private:
-  std::optional<std::string> first_;
+  struct Fault {
+    std::size_t unit;
+    int rank;  // 0: returned by a check, 1: reported through the handler
+    std::string text;
+  };
+  void record(std::size_t unit, int rank, std::string text) {
+    std::lock_guard lock(mutex_);
+    if (!first_ || std::pair(unit, rank) < std::pair(first_->unit, first_->rank)) {
+      first_ = Fault{unit, rank, std::move(text)};
+    }
+  }
+  mutable std::mutex mutex_;
+  std::optional<Fault> first_;
 };
 
+// Below this much .debug_info the units are checked on the calling thread alone.
+constexpr std::uint64_t kParallelInfoBytes = std::uint64_t{1} << 20;
+
+std::size_t validation_threads(std::uint64_t info_size) {
+  return info_size < kParallelInfoBytes ? 1 : processor_count();
+}
+
+// Reads one unit's DIEs, line table and address ranges; the first fault is returned.
+std::expected<void, std::string> check_unit(llvm::DWARFContext& index, llvm::DWARFUnit& unit,
+                                            std::span<const std::uint8_t> line, bool little_endian,
+                                            const std::function<void(llvm::Error)>& report) {
+  if (llvm::Error error = unit.tryExtractDIEsIfNeeded(false)) {
+    return std::unexpected(llvm::toString(std::move(error)));
+  }
+  auto* cu = llvm::dyn_cast<llvm::DWARFCompileUnit>(&unit);
+  if (!cu) return {};
+  if (auto stmt_list =
+          llvm::dwarf::toSectionOffset(cu->getUnitDIE(false).find(llvm::dwarf::DW_AT_stmt_list))) {
+    if (auto ok = precheck_line_table(line, *stmt_list, little_endian); !ok) return ok;
+  }
+  auto table = index.getLineTableForUnit(cu, report);
+  if (!table) return std::unexpected(llvm::toString(table.takeError()));
+  auto ranges = cu->collectAddressRanges();
+  if (!ranges) return std::unexpected(llvm::toString(ranges.takeError()));
+  return {};
+}
+
 std::expected<void, std::string> validate(llvm::DWARFContext& index,
-                                          const std::shared_ptr<FirstFault>& faults,
+                                          const std::shared_ptr<UnitFaults>& faults,
                                           std::uint64_t info_size,
                                           std::span<const std::uint8_t> line, bool little_endian) {
   auto report = [&](llvm::Error error) { faults->report(std::move(error)); };
-  auto fault = [&]() -> std::expected<void, std::string> {
-    if (faults->first()) return std::unexpected(*faults->first());
-    return {};
-  };
+  std::vector<llvm::DWARFUnit*> units;
   std::uint64_t covered = 0;
+  // Checked in order, faults in the unit headers came out after the first unit's own checks.
+  UnitFaults::current_unit() = 0;
   for (const auto& unit : index.info_section_units()) {
-    if (llvm::Error error = unit->tryExtractDIEsIfNeeded(false)) {
-      return std::unexpected(llvm::toString(std::move(error)));
-    }
+    // The abbreviation tables are read here, in order: their cache is shared by all units.
+    unit->getAbbreviations();
+    units.push_back(unit.get());
     covered = unit->getNextUnitOffset();
-    if (auto* cu = llvm::dyn_cast<llvm::DWARFCompileUnit>(unit.get())) {
-      if (auto stmt_list = llvm::dwarf::toSectionOffset(
-              cu->getUnitDIE(false).find(llvm::dwarf::DW_AT_stmt_list))) {
-        if (auto ok = precheck_line_table(line, *stmt_list, little_endian); !ok) return ok;
-      }
-      auto table = index.getLineTableForUnit(cu, report);
-      if (!table) return std::unexpected(llvm::toString(table.takeError()));
-      auto ranges = cu->collectAddressRanges();
-      if (!ranges) return std::unexpected(llvm::toString(ranges.takeError()));
-    }
-    if (auto ok = fault(); !ok) return ok;
   }
-  if (auto ok = fault(); !ok) return ok;
+  UnitFaults::current_unit() = UnitFaults::kNoUnit;
+
+  parallel_each(units.size(), validation_threads(info_size), [&](std::size_t i) {
+    UnitFaults::current_unit() = i;
+    try {
+      if (auto ok = check_unit(index, *units[i], line, little_endian, report); !ok) {
+        faults->fail(i, ok.error());
+      }
+    } catch (const std::exception& e) {
+      faults->fail(i, e.what());
+    }
+    UnitFaults::current_unit() = UnitFaults::kNoUnit;
+  });
+  if (auto ok = faults->first(); !ok) return ok;
   if (covered != info_size) {
     return std::unexpected(
         fmt::format("compilation units end at offset 0x{:x} of a .debug_info of 0x{:x} bytes",
@@ -68,7 +125,7 @@ std::expected<void, std::string> validate(llvm::DWARFContext& index,
     }
   }
   index.getDebugAranges();
-  return fault();
+  return faults->first();
 }
 
 }  // namespace
@@ -91,9 +148,11 @@ std::expected<std::unique_ptr<llvm::DWARFContext>, std::string> build_dwarf_inde
     return std::unexpected(ok.error());
   }
 
-  auto faults = std::make_shared<FirstFault>();
+  auto faults = std::make_shared<UnitFaults>();
   auto handler = [faults](llvm::Error error) { faults->report(std::move(error)); };
-  auto index = llvm::DWARFContext::create(sections, address_size, little_endian, handler, handler);
+  // Thread-safe: the units are validated in parallel and share the reader's lazy tables.
+  auto index =
+      llvm::DWARFContext::create(sections, address_size, little_endian, handler, handler, true);
   if (!index) return std::unexpected(std::string("the DWARF sections could not be loaded"));
   auto info = sections.find("debug_info");
   std::uint64_t info_size = info == sections.end() ? 0 : info->second->getBufferSize();
