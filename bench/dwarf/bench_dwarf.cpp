@@ -1,10 +1,13 @@
-// bench_dwarf: the cost of dwarf_load_elf's work (open, index, function list with sources) and of
-// one resolution request of 4,096 return addresses on a ~12 MB ELF with 20,000 functions, set
-// against llvm-symbolizer --inlining and addr2line -i resolving the same addresses in the same
-// run; and the peak memory of one load.
+// bench_dwarf: what a user waits for on a large real ELF (a C++ program built with -g -O2):
+// dwarf_load_elf's work (open, validate, index, function list with sources), the first
+// resolution of 4,096 return addresses on the freshly loaded image, a second one, and a single
+// address; set against llvm-symbolizer --inlining and addr2line -i resolving the same addresses
+// in one process run each, with and without their start-up. Then the memory that loaded images
+// keep, and the agreement of every address's frames with the symbolizer's.
 #include "dwarf/load_elf.hpp"
 #include "dwarf/resolve.hpp"
-#include "synthetic_elf.hpp"
+#include "large_elf.hpp"
+#include "symbolizer.hpp"
 
 #include <fmt/format.h>
 #include <sys/resource.h>
@@ -18,20 +21,29 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using korvane::ElfBytes;
 constexpr int kRounds = 3;
 
-// The best of a few rounds, in milliseconds.
-double best_ms(const std::function<void()>& run) {
+double elapsed_ms(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The best of a few rounds, in milliseconds; `prepare` runs untimed before each.
+double best_ms(
+    const std::function<void()>& run, const std::function<void()>& prepare = [] {},
+    int rounds = kRounds) {
   double best = 1e300;
-  for (int i = 0; i < kRounds; ++i) {
+  for (int i = 0; i < rounds; ++i) {
+    prepare();
     auto start = Clock::now();
     run();
-    best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    best = std::min(best, elapsed_ms(start));
   }
   return best;
 }
@@ -56,60 +68,153 @@ void run_tool(const std::string& command) {
   }
 }
 
+korvane::IndexedLoad load(const ElfBytes& bytes) {
+  auto loaded = korvane::load_and_index_elf_image(bytes);
+  if (!loaded) {
+    std::fprintf(stderr, "bench_dwarf: %s\n", loaded.error().c_str());
+    std::exit(1);
+  }
+  return std::move(*loaded);
+}
+
+// `count` return addresses spread over the functions, each somewhere inside its function.
+std::vector<std::uint64_t> spread_addresses(const std::vector<korvane::FunctionEntry>& functions,
+                                            std::size_t count) {
+  std::vector<std::uint64_t> out;
+  std::uint64_t seed = 0x9e3779b97f4a7c15;
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto& f = functions[i * functions.size() / count];
+    seed = seed * 6364136223846793005 + 1442695040888963407;
+    out.push_back(f.address + 1 + (seed >> 33) % std::max<std::uint64_t>(1, f.size));
+  }
+  return out;
+}
+
+struct ToolRun {
+  double full_ms;
+  double startup_ms;
+};
+
+ToolRun time_tool(const std::string& command, const std::string& list, const std::string& empty) {
+  return {best_ms([&] { run_tool(command + " < '" + list + "' > /dev/null"); }),
+          best_ms([&] { run_tool(command + " < '" + empty + "' > /dev/null"); })};
+}
+
 }  // namespace
 
 int main() {
   std::filesystem::path folder = KORVANE_BENCH_DATA;
-  std::filesystem::path elf = korvane::bench::synthetic_elf(folder);
+  std::filesystem::path elf = korvane::bench::large_elf(folder);
   std::ifstream in(elf, std::ios::binary);
-  std::vector<std::uint8_t> image{std::istreambuf_iterator<char>(in), {}};
+  ElfBytes bytes = std::make_shared<const std::vector<std::uint8_t>>(
+      std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 
-  // Measured first, before this process has parsed anything.
+  // Measured first, before this process has parsed anything: one image, and four images kept
+  // as the cache keeps them.
   long baseline_kib = child_peak_kib([] {});
-  long load_kib = child_peak_kib([&] { (void)korvane::load_elf_image(image); });
+  long one_kib = child_peak_kib([&] { (void)load(bytes); });
+  long four_kib = child_peak_kib([&] {
+    std::vector<korvane::ElfImage> kept;
+    for (int i = 0; i < 4; ++i) {
+      kept.push_back(load(std::make_shared<const std::vector<std::uint8_t>>(*bytes)).image);
+    }
+  });
 
-  auto load = korvane::load_elf_image(image);
-  if (!load) {
-    std::fprintf(stderr, "bench_dwarf: %s\n", load.error().c_str());
-    return 1;
-  }
-  // 4,096 return addresses spread over the functions, each a little way into its function.
-  std::vector<std::uint64_t> addresses;
-  std::string lookups;
-  const auto& functions = load->functions;
-  for (std::size_t i = 0; i < korvane::kMaxResolvedAddresses; ++i) {
-    const auto& f = functions[i * functions.size() / korvane::kMaxResolvedAddresses];
-    std::uint64_t address = f.address + std::max<std::uint64_t>(1, f.size / 2);
-    addresses.push_back(address);
-    lookups += fmt::format("0x{:x}\n", address - 1);
+  korvane::IndexedLoad loaded = load(bytes);
+  const auto& functions = loaded.load.functions;
+  std::vector<std::uint64_t> addresses =
+      spread_addresses(functions, korvane::kMaxResolvedAddresses);
+  std::vector<std::uint64_t> lookups;
+  std::string list_text;
+  for (std::uint64_t a : addresses) {
+    lookups.push_back(korvane::lookup_address(a, false, true));
+    list_text += fmt::format("0x{:x}\n", lookups.back());
   }
   std::filesystem::path list = folder / "addresses.txt";
-  std::ofstream(list) << lookups;
+  std::filesystem::path empty = folder / "no-addresses.txt";
+  std::ofstream(list) << list_text;
+  std::ofstream(empty) << "";
 
-  double load_ms = best_ms([&] { (void)korvane::load_elf_image(image); });
-  double resolve_ms = best_ms([&] { (void)korvane::resolve_addresses(image, addresses, true); });
-  double symbolizer_ms = best_ms([&] {
-    run_tool(fmt::format("llvm-symbolizer-19 --inlining --obj='{}' < '{}' > /dev/null",
-                         elf.string(), list.string()));
-  });
-  double addr2line_ms = best_ms([&] {
-    run_tool(
-        fmt::format("addr2line -i -f -e '{}' < '{}' > /dev/null", elf.string(), list.string()));
-  });
+  auto resolve = [&](const korvane::ElfImage& image, std::span<const std::uint64_t> some) {
+    auto resolved = korvane::resolve_addresses(*image, some, true);
+    if (!resolved) {
+      std::fprintf(stderr, "bench_dwarf: %s\n", resolved.error().c_str());
+      std::exit(1);
+    }
+  };
+  double load_ms = best_ms([&] { (void)load(bytes); });
+  korvane::ElfImage fresh;
+  double first_ms = best_ms([&] { resolve(fresh, addresses); }, [&] { fresh = load(bytes).image; });
+  double warm_ms = best_ms([&] { resolve(fresh, addresses); });
+  std::vector<std::uint64_t> one = {addresses[addresses.size() / 2]};
+  double single_ms = best_ms([&] { resolve(fresh, one); }, [] {}, 20);
 
-  fmt::print("image: {:.1f} MB, {} functions, {} addresses\n", image.size() / 1e6, functions.size(),
-             addresses.size());
-  fmt::print("load (open, index, function list with sources): {:8.1f} ms\n", load_ms);
-  fmt::print("resolve 4,096 return addresses (open + lookups): {:8.1f} ms\n", resolve_ms);
+  ToolRun symbolizer =
+      time_tool(fmt::format("llvm-symbolizer-19 --inlining --obj='{}'", elf.string()), list, empty);
+  ToolRun addr2line = time_tool(fmt::format("addr2line -i -f -e '{}'", elf.string()), list, empty);
+
+  std::size_t inlined = 0;
+  auto frames = korvane::resolve_addresses(*fresh, addresses, true);
+  auto theirs = korvane::symbolizer::symbolize(elf, lookups);
+  std::map<korvane::symbolizer::Difference, std::size_t> differences;
+  std::map<korvane::symbolizer::Difference, std::vector<std::string>> examples;
+  for (std::size_t i = 0; i < addresses.size(); ++i) {
+    auto ours = korvane::symbolizer::from_source_frames((*frames)[i].frames);
+    auto d = korvane::symbolizer::compare(ours, theirs.at(i));
+    ++differences[d];
+    inlined += ours.size() > 1;
+    auto& shown = examples[d];
+    if (d != korvane::symbolizer::Difference::kNone && shown.size() < 4) {
+      const auto& name = theirs.at(i).empty() ? std::string("-") : theirs.at(i).back().function;
+      shown.push_back(fmt::format("0x{:x}: {} frames against {}, theirs {:.100}", lookups[i],
+                                  ours.size(), theirs.at(i).size(), name));
+    }
+  }
+
+  double image_mb = bytes->size() / 1e6;
+  fmt::print("image: {:.1f} MB, {} functions, {} return addresses ({} resolve to inlined code)\n",
+             image_mb, functions.size(), addresses.size(), inlined);
+  fmt::print("load (open, validate, index, function list with sources): {:8.1f} ms\n", load_ms);
+  fmt::print("first resolve of 4,096 addresses after the load:         {:8.1f} ms\n", first_ms);
+  fmt::print("second resolve of the same 4,096 addresses:              {:8.1f} ms\n", warm_ms);
+  fmt::print("resolve of 1 address in a warm image:                    {:8.3f} ms  (target < 5)\n",
+             single_ms);
+  auto tool = [&](const char* name, const ToolRun& run) {
+    fmt::print("{:<34} {:8.1f} ms, start-up {:6.1f} ms, without it {:8.1f} ms\n", name, run.full_ms,
+               run.startup_ms, run.full_ms - run.startup_ms);
+  };
+  tool("llvm-symbolizer-19 --inlining:", symbolizer);
+  tool("addr2line -i -f:", addr2line);
+  double cold = load_ms + first_ms;
   fmt::print(
-      "llvm-symbolizer-19 --inlining, same addresses:   {:8.1f} ms  ratio ours/symbolizer {:.2f}\n",
-      symbolizer_ms, resolve_ms / symbolizer_ms);
+      "ratio load + first resolve / symbolizer run:   {:5.2f} (with its start-up), {:5.2f} "
+      "(without)  target <= 1\n",
+      cold / symbolizer.full_ms, cold / (symbolizer.full_ms - symbolizer.startup_ms));
   fmt::print(
-      "addr2line -i -f, same addresses:                 {:8.1f} ms  ratio ours/addr2line {:.2f}\n",
-      addr2line_ms, resolve_ms / addr2line_ms);
+      "ratio load + first resolve / addr2line run:    {:5.2f} (with its start-up), {:5.2f} "
+      "(without)\n",
+      cold / addr2line.full_ms, cold / (addr2line.full_ms - addr2line.startup_ms));
   fmt::print(
-      "peak memory of one load: {:.1f} MB above the process's {:.1f} MB ({:.1f} x the image)\n",
-      (load_kib - baseline_kib) / 1024.0, baseline_kib / 1024.0,
-      (load_kib - baseline_kib) * 1024.0 / static_cast<double>(image.size()));
+      "speed-up of a warm resolve over the symbolizer: {:5.1f}x (with its start-up), "
+      "{:5.1f}x (without)  target >= 5\n",
+      symbolizer.full_ms / warm_ms, (symbolizer.full_ms - symbolizer.startup_ms) / warm_ms);
+
+  double one_mb = (one_kib - baseline_kib) / 1024.0;
+  double four_mb = (four_kib - baseline_kib) / 1024.0;
+  double per_byte = four_mb * 1024 * 1024 / 4 / static_cast<double>(bytes->size());
+  fmt::print(
+      "peak memory of one load: {:.1f} MB above the process's {:.1f} MB ({:.1f} x the "
+      "image)\n",
+      one_mb, baseline_kib / 1024.0, one_mb * 1024 * 1024 / bytes->size());
+  fmt::print(
+      "four images kept with their indexes: {:.1f} MB ({:.1f} x their bytes); four 64 MiB "
+      "images at that rate: {:.0f} MiB (target < 6 x)\n",
+      four_mb, per_byte, 4 * 64 * per_byte);
+
+  fmt::print("agreement with llvm-symbolizer-19 on the 4,096 addresses:\n");
+  for (auto [d, count] : differences) {
+    fmt::print("  {:5} {}\n", count, korvane::symbolizer::describe(d));
+    for (const std::string& line : examples[d]) fmt::print("        {}\n", line);
+  }
   return 0;
 }

@@ -9,11 +9,14 @@
 
 namespace korvane::test {
 
-std::vector<std::uint8_t> read_fixture(const std::string& name) {
-  std::string path = std::string(KORVANE_FIXTURES) + "/elf/" + name;
+std::vector<std::uint8_t> read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("missing fixture " + path);
+  if (!in) throw std::runtime_error("missing file " + path);
   return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::uint8_t> read_fixture(const std::string& name) {
+  return read_file(std::string(KORVANE_FIXTURES) + "/elf/" + name);
 }
 
 App::App() { register_managed_states(states); }

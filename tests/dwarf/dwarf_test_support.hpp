@@ -12,6 +12,7 @@
 
 namespace korvane::test {
 
+std::vector<std::uint8_t> read_file(const std::string& path);
 std::vector<std::uint8_t> read_fixture(const std::string& name);  // under tests/fixtures/elf
 
 // A fresh set of managed states, as after start-up.

@@ -1,121 +1,119 @@
-// Resolution agrees with llvm-symbolizer --inlining on every code address of the fixtures:
-// frame count, and per frame the file, line and column, and the function name of every inlined
-// frame. (The symbolizer names the outermost frame from the symbol table instead of the DWARF
-// data, so that one name is compared by the resolution tests.)
+// Resolution agrees with llvm-symbolizer --inlining: frame count, and per frame the function
+// name, file, line and column. The one difference the command's description allows is the
+// outermost frame's name, which the symbolizer takes from the symbol table and we from the DWARF
+// data: a compiler-made copy of a function is named after the function it was made from, and an
+// address no DWARF subprogram covers has none.
 #include "dwarf/demangle.hpp"
 #include "dwarf/load_elf.hpp"
 #include "dwarf/resolve.hpp"
 #include "dwarf_test_support.hpp"
+#include "symbolizer.hpp"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <regex>
-#include <sstream>
+#include <map>
 #include <string>
 #include <vector>
 
-namespace korvane::test {
-namespace {
-
-struct Frame {
-  std::string function, file, line, column;  // "" for null
-  bool operator==(const Frame&) const = default;
-};
+namespace korvane::symbolizer {
 
 void PrintTo(const Frame& f, std::ostream* os) {
   *os << f.function << "|" << f.file << "|" << f.line << "|" << f.column;
 }
 
-std::vector<std::vector<Frame>> symbolize(const std::string& fixture,
-                                          const std::vector<std::uint64_t>& addresses,
-                                          bool demangle) {
-  std::string command = "llvm-symbolizer-19 --inlining " +
-                        std::string(demangle ? "" : "--no-demangle ") +
-                        "--obj=" + std::string(KORVANE_FIXTURES) + "/elf/" + fixture;
-  for (std::uint64_t a : addresses)
-    command += " 0x" + (std::ostringstream() << std::hex << a).str();
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return {};
-  std::string text;
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) text.append(buf, n);
-  pclose(pipe);
+}  // namespace korvane::symbolizer
 
-  std::vector<std::vector<Frame>> out;
-  std::vector<Frame> frames;
-  std::istringstream lines(text);
-  std::string function, location;
-  static const std::regex kLocation(R"((.*):(\d+):(\d+))");
-  while (std::getline(lines, function)) {
-    if (function.empty()) {
-      out.push_back(std::move(frames));
-      frames.clear();
-      continue;
-    }
-    std::getline(lines, location);
-    std::smatch m;
-    Frame f;
-    if (function != "??") f.function = function;
-    if (std::regex_match(location, m, kLocation)) {
-      if (m[1] != "??") f.file = m[1];
-      if (m[2] != "0") f.line = m[2];
-      if (m[3] != "0") f.column = m[3];
-    }
-    frames.push_back(f);
-  }
-  // A single frame with nothing known is the symbolizer's way of saying "no frames".
-  for (auto& list : out) {
-    if (list.size() == 1 && list[0] == Frame{}) list.clear();
-  }
-  return out;
-}
+namespace korvane::test {
+namespace {
 
-std::vector<Frame> ours(const std::vector<SourceFrame>& frames) {
-  std::vector<Frame> out;
-  for (const SourceFrame& f : frames) {
-    out.push_back({f.function.value_or(""), f.file.value_or(""),
-                   f.line ? std::to_string(*f.line) : "",
-                   f.column ? std::to_string(*f.column) : ""});
-  }
-  return out;
-}
+using symbolizer::Difference;
+using symbolizer::Frame;
 
-TEST(SymbolizerAgreement, EveryCodeAddressOfTheFixtures) {
-  // The symbolizer reads legacy Rust names as C++ names: for Rust it gives the linkage names,
-  // which go through our Rust demangler.
-  for (std::string fixture : {"thumb_firmware.elf", "cpp_unit.elf", "big_endian.elf",
-                              "host_x86_64.elf", "rust_names.elf"}) {
-    bool rust = fixture.starts_with("rust");
-    auto image = read_fixture(fixture);
-    auto load = load_elf_image(image);
-    ASSERT_TRUE(load.has_value()) << load.error();
-    std::vector<std::uint64_t> addresses;
-    for (const FunctionEntry& f : load->functions) {
-      for (std::uint64_t a = f.address; a < f.address + f.size;
-           a += load->architecture == "Arm" ? 2 : 1) {
-        addresses.push_back(a);
-      }
-    }
-    ASSERT_LE(addresses.size(), kMaxResolvedAddresses);
-    auto resolved = resolve_addresses(image, addresses, false);
-    ASSERT_TRUE(resolved.has_value()) << resolved.error();
-    auto expected = symbolize(fixture, addresses, !rust);
-    ASSERT_EQ(expected.size(), addresses.size()) << fixture;
+struct Agreement {
+  std::map<Difference, std::size_t> counts;
+  std::size_t inlined = 0;
+  // What the symbolizer calls the addresses we leave unnamed.
+  std::vector<std::string> unnamed;
+};
 
-    std::size_t inlined = 0;
-    for (std::size_t i = 0; i < addresses.size(); ++i) {
-      std::vector<Frame> got = ours((*resolved)[i].frames);
-      std::vector<Frame>& want = expected[i];
-      ASSERT_EQ(got.size(), want.size()) << fixture << " at 0x" << std::hex << addresses[i];
-      if (!want.empty()) want.back().function = got.back().function;
+// Resolves `addresses` in requests of the largest size against the image indexed once, and sets
+// each answer against the symbolizer's.
+Agreement agree(const std::string& path, const std::vector<std::uint64_t>& addresses, bool rust) {
+  Agreement result;
+  auto image =
+      load_and_index_elf_image(std::make_shared<const std::vector<std::uint8_t>>(read_file(path)));
+  EXPECT_TRUE(image.has_value()) << image.error();
+  if (!image) return result;
+  auto expected = symbolizer::symbolize(path, addresses, !rust);
+  EXPECT_EQ(expected.size(), addresses.size()) << path;
+  if (expected.size() != addresses.size()) return result;
+  for (std::size_t first = 0; first < addresses.size(); first += kMaxResolvedAddresses) {
+    std::span<const std::uint64_t> part(
+        addresses.begin() + first,
+        std::min(addresses.size(), first + kMaxResolvedAddresses) - first);
+    auto resolved = resolve_addresses(*image->image, part, false);
+    EXPECT_TRUE(resolved.has_value()) << resolved.error();
+    if (!resolved) return result;
+    for (std::size_t i = 0; i < part.size(); ++i) {
+      std::vector<Frame> got = symbolizer::from_source_frames((*resolved)[i].frames);
+      std::vector<Frame> want = expected[first + i];
+      // The symbolizer reads legacy Rust names as C++ names: it is asked for the linkage names,
+      // which go through our Rust demangler.
       for (Frame& f : want) {
         if (rust) f.function = demangle_rust(f.function).value_or(f.function);
       }
-      EXPECT_EQ(got, want) << fixture << " at 0x" << std::hex << addresses[i];
-      inlined += got.size() > 1;
+      Difference d = symbolizer::compare(got, want);
+      ++result.counts[d];
+      EXPECT_NE(d, Difference::kUnexplained) << path << " at 0x" << std::hex << part[i]
+                                             << "\nours:   " << ::testing::PrintToString(got)
+                                             << "\ntheirs: " << ::testing::PrintToString(want);
+      result.inlined += got.size() > 1;
+      if (d == Difference::kNamedOnlyBySymbolTable) result.unnamed.push_back(want.back().function);
     }
-    EXPECT_GT(inlined, 0u) << fixture << " has no inlined code to compare";
+  }
+  return result;
+}
+
+// Every address of every function, up to `limit` addresses.
+std::vector<std::uint64_t> code_addresses(const ElfLoad& load, std::size_t limit,
+                                          std::size_t step) {
+  std::vector<std::uint64_t> addresses;
+  for (const FunctionEntry& f : load.functions) {
+    for (std::uint64_t a = f.address; a < f.address + f.size && addresses.size() < limit;
+         a += step) {
+      addresses.push_back(a);
+    }
+  }
+  return addresses;
+}
+
+TEST(SymbolizerAgreement, EveryCodeAddressOfTheFixtures) {
+  for (std::string fixture : {"thumb_firmware.elf", "cpp_unit.elf", "big_endian.elf",
+                              "host_x86_64.elf", "rust_names.elf"}) {
+    std::string path = std::string(KORVANE_FIXTURES) + "/elf/" + fixture;
+    auto load = load_elf_image(read_fixture(fixture));
+    ASSERT_TRUE(load.has_value()) << load.error();
+    auto addresses =
+        code_addresses(*load, kMaxResolvedAddresses, load->architecture == "Arm" ? 2 : 1);
+    Agreement result = agree(path, addresses, fixture.starts_with("rust"));
+    EXPECT_GT(result.inlined, 0u) << fixture << " has no inlined code to compare";
+  }
+}
+
+// A C++ program built with -g -O2 from Boost and standard-library code: clones, split-off cold
+// parts and deep inlining, as real firmware has them.
+TEST(SymbolizerAgreement, ARealOptimisedProgram) {
+  std::string path = KORVANE_OPTIMISED_ELF;
+  auto load = load_elf_image(read_file(path));
+  ASSERT_TRUE(load.has_value()) << load.error();
+  Agreement result = agree(path, code_addresses(*load, 60'000, 3), false);
+  EXPECT_GT(result.inlined, 10'000u);
+  EXPECT_GT(result.counts[Difference::kCloneName], 0u) << "no compiler-made copies to compare";
+  // Parts the compiler split off a function are covered by its subprogram's address ranges and
+  // named from it; what stays unnamed is code no subprogram describes (thunks).
+  for (const std::string& name : result.unnamed) {
+    EXPECT_EQ(name.find(".cold"), std::string::npos) << name;
+    EXPECT_EQ(name.find(".part"), std::string::npos) << name;
   }
 }
 
