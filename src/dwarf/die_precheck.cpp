@@ -356,6 +356,16 @@ std::expected<void, std::string> precheck_units(std::span<const std::uint8_t> un
   return {};
 }
 
+std::optional<std::expected<void, std::string>> precheck_first_unit_header(
+    std::span<const std::uint8_t> produced, bool little_endian, bool types) {
+  if (produced.size() < kLongestUnitHeader) return std::nullopt;
+  Reader r(produced.first(kLongestUnitHeader), little_endian);
+  // The section's true size is known only once it is complete: the length waits for then.
+  auto header = read_unit_header(r, 0, produced.size(), types, false);
+  if (!header) return std::unexpected(header.error());
+  return std::expected<void, std::string>();
+}
+
 std::expected<void, std::string> precheck_line_table(std::span<const std::uint8_t> line,
                                                      std::uint64_t offset, bool little_endian) {
   Reader r(line, little_endian, offset);

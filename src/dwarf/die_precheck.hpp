@@ -3,8 +3,10 @@
 // block length or an offset past the section end without checking and then reads wild memory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -14,6 +16,16 @@ namespace korvane {
 std::expected<void, std::string> precheck_units(std::span<const std::uint8_t> units,
                                                 std::span<const std::uint8_t> abbrev,
                                                 bool little_endian, bool types);
+
+// The longest unit header: 64-bit initial length, version, unit type, address size, abbreviation
+// offset, type signature, type offset.
+inline constexpr std::size_t kLongestUnitHeader = 12 + 2 + 1 + 1 + 8 + 8 + 8;
+
+// The first unit's header (all but its length) from the first bytes of a section still being
+// decompressed; none while fewer than `kLongestUnitHeader` bytes exist. Gives the text that
+// `precheck_units` gives for the same header.
+std::optional<std::expected<void, std::string>> precheck_first_unit_header(
+    std::span<const std::uint8_t> produced, bool little_endian, bool types);
 
 // The entry formats and entries of a version-5 line table header at `offset` of .debug_line:
 // LLVM 19 hands each entry's form to its value reader, which has no case for an unknown form

@@ -1,6 +1,7 @@
 #include "dwarf/opened_image.hpp"
 
 #include "dwarf/architecture.hpp"
+#include "dwarf/die_precheck.hpp"
 #include "dwarf/dwarf_index.hpp"
 #include "dwarf/section_decompress.hpp"
 
@@ -9,6 +10,7 @@
 #include <llvm/Support/MemoryBuffer.h>
 
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 #include <variant>
 
@@ -65,12 +67,14 @@ struct OpenedImage::Impl {
   std::unique_ptr<llvm::DWARFContext> index;
 
   template <class ELFT>
-  std::expected<void, std::string> read_debug_sections(const llvm::object::ELFFile<ELFT>& file);
+  std::expected<void, std::string> read_debug_sections(const llvm::object::ELFFile<ELFT>& file,
+                                                       std::uint64_t bytes_size);
 };
 
 template <class ELFT>
 std::expected<void, std::string> OpenedImage::Impl::read_debug_sections(
-    const llvm::object::ELFFile<ELFT>& file) {
+    const llvm::object::ELFFile<ELFT>& file, std::uint64_t bytes_size) {
+  constexpr bool little_endian = ELFT::Endianness == llvm::endianness::little;
   auto headers = file.sections();
   if (!headers)
     return std::unexpected("Unsupported ELF file: " + llvm::toString(headers.takeError()));
@@ -84,8 +88,8 @@ std::expected<void, std::string> OpenedImage::Impl::read_debug_sections(
     by_name.try_emplace(std::string_view(*name), &header);
   }
 
-  // Shared by all sections: together they may not decompress beyond the cap.
-  std::uint64_t budget = kMaxDecompressedSectionBytes;
+  // Shared by all sections of this file, and through the shared budget by all loads at once.
+  DecompressionAllowance allowance(bytes_size, DecompressionBudget::shared());
   for (std::string_view name : kDebugSections) {
     std::string gnu_name = ".zdebug_" + std::string(name.substr(7));
     auto found = by_name.find(name);
@@ -106,12 +110,27 @@ std::expected<void, std::string> OpenedImage::Impl::read_debug_sections(
       contents = {stored->data(), stored->size()};
     }
     if ((header.sh_flags & llvm::ELF::SHF_COMPRESSED) || gnu) {
-      auto out = (header.sh_flags & llvm::ELF::SHF_COMPRESSED)
-                     ? decompress_elf_section(contents, ELFT::Is64Bits,
-                                              ELFT::Endianness == llvm::endianness::little, budget)
-                     : decompress_gnu_section(contents, budget);
+      // A unit header that is wrong from its first bytes ends the work before the rest of the
+      // section is inflated.
+      std::optional<std::string> header_fault;
+      DecompressionProgress progress;
+      if (name == ".debug_info" || name == ".debug_types") {
+        progress = [&, checked = false](std::span<const std::uint8_t> produced) mutable {
+          if (checked) return true;
+          auto verdict =
+              precheck_first_unit_header(produced, little_endian, name == ".debug_types");
+          if (!verdict) return true;
+          checked = true;
+          if (!*verdict) header_fault = "Invalid DWARF data: " + verdict->error();
+          return !header_fault;
+        };
+      }
+      auto out =
+          (header.sh_flags & llvm::ELF::SHF_COMPRESSED)
+              ? decompress_elf_section(contents, ELFT::Is64Bits, little_endian, allowance, progress)
+              : decompress_gnu_section(contents, allowance, progress);
+      if (header_fault) return std::unexpected(*header_fault);
       if (!out) return std::unexpected(fmt::format("Cannot read {}: {}", shown, out.error()));
-      budget -= out->size;
       decompressed.push_back(std::move(*out));
       contents = decompressed.back().bytes();
     }
@@ -179,8 +198,8 @@ std::expected<OpenedImage, std::string> open_elf_image(std::span<const std::uint
   bool little_endian = bytes[llvm::ELF::EI_DATA] == llvm::ELF::ELFDATA2LSB;
   bool is64 = bytes[llvm::ELF::EI_CLASS] == llvm::ELF::ELFCLASS64;
 
-  auto read =
-      std::visit([&](const auto& file) { return impl->read_debug_sections(file); }, impl->file);
+  auto read = std::visit(
+      [&](const auto& file) { return impl->read_debug_sections(file, bytes.size()); }, impl->file);
   if (!read) return std::unexpected(read.error());
 
   auto info = impl->sections.find("debug_info");
