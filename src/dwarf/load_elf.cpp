@@ -45,6 +45,7 @@ std::expected<IndexedLoad, std::string> load_and_index_elf_image(ElfBytes bytes)
   if (!opened) return std::unexpected(opened.error());
   auto load = list_functions(*opened);
   if (!load) return std::unexpected(load.error());
+  opened->end_load();
   return IndexedLoad{std::move(*load),
                      std::make_shared<const IndexedImage>(std::move(bytes), std::move(*opened))};
 }

@@ -63,6 +63,8 @@ struct OpenedImage::Impl {
   AnyElf file;
   std::string_view architecture;
   std::vector<SectionBuffer> decompressed;
+  // Holds the decompressed sections' share of the shared budget while the load goes on.
+  std::unique_ptr<DecompressionAllowance> allowance;
   llvm::StringMap<std::unique_ptr<llvm::MemoryBuffer>> sections;  // "debug_info" -> contents
   std::unique_ptr<llvm::DWARFContext> index;
 
@@ -89,7 +91,7 @@ std::expected<void, std::string> OpenedImage::Impl::read_debug_sections(
   }
 
   // Shared by all sections of this file, and through the shared budget by all loads at once.
-  DecompressionAllowance allowance(bytes_size, DecompressionBudget::shared());
+  allowance = std::make_unique<DecompressionAllowance>(bytes_size, DecompressionBudget::shared());
   for (std::string_view name : kDebugSections) {
     std::string gnu_name = ".zdebug_" + std::string(name.substr(7));
     auto found = by_name.find(name);
@@ -125,10 +127,10 @@ std::expected<void, std::string> OpenedImage::Impl::read_debug_sections(
           return !header_fault;
         };
       }
-      auto out =
-          (header.sh_flags & llvm::ELF::SHF_COMPRESSED)
-              ? decompress_elf_section(contents, ELFT::Is64Bits, little_endian, allowance, progress)
-              : decompress_gnu_section(contents, allowance, progress);
+      auto out = (header.sh_flags & llvm::ELF::SHF_COMPRESSED)
+                     ? decompress_elf_section(contents, ELFT::Is64Bits, little_endian, *allowance,
+                                              progress)
+                     : decompress_gnu_section(contents, *allowance, progress);
       if (header_fault) return std::unexpected(*header_fault);
       if (!out) return std::unexpected(fmt::format("Cannot read {}: {}", shown, out.error()));
       decompressed.push_back(std::move(*out));
@@ -144,6 +146,8 @@ OpenedImage::OpenedImage(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 OpenedImage::OpenedImage(OpenedImage&&) noexcept = default;
 OpenedImage& OpenedImage::operator=(OpenedImage&&) noexcept = default;
 OpenedImage::~OpenedImage() = default;
+
+void OpenedImage::end_load() { impl_->allowance.reset(); }
 
 std::string_view OpenedImage::architecture() const { return impl_->architecture; }
 

@@ -28,6 +28,10 @@ class OpenedImage {
   std::string_view architecture() const;
   bool has_dwarf() const;
 
+  // The load is over and the image is kept: its decompressed sections leave the budget shared by
+  // loads in progress (the image cache bounds what kept images hold).
+  void end_load();
+
   // The static symbol table (".symtab"), in table order; empty when the file has none. Names
   // point into the image bytes.
   std::expected<std::vector<ElfSymbol>, std::string> symbols() const;

@@ -113,6 +113,9 @@ TEST(DecompressionBudget, HostileCompressedDebugInfoIsRefusedEarly) {
           << reply.error();
     }
   }
+  // Failed loads and kept images alike have given their share of the shared budget back.
+  handle_of(app.load("thumb_firmware.zlib.elf"));
+  EXPECT_EQ(DecompressionBudget::shared().in_use(), 0u);
 }
 
 TEST(DecompressionBudget, LoadsInProgressShareOneBudget) {
