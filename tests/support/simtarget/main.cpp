@@ -30,15 +30,37 @@ using korvane::simtarget::Options;
   std::exit(2);
 }
 
-std::vector<std::uint8_t> make_snapshot(const Options& o) {
+korvane::testing::ProfSpec make_spec(const Options& o) {
+  korvane::testing::ProfSpec spec = korvane::testing::sample_prof_spec(o.records, o.prof_version);
+  if (o.metadata) spec.metadata = korvane::testing::ProfMetadataSpec{};
+  return spec;
+}
+
+// The n-th live capture: every third function takes n quarters longer than in the first one.
+korvane::testing::ProfSpec live_capture(korvane::testing::ProfSpec spec, std::size_t n) {
+  for (std::size_t i = 0; i < spec.records.size(); i += 3) {
+    auto& r = spec.records[i];
+    auto grow = [n](std::uint64_t cycles) { return cycles + cycles * n / 4; };
+    r.min_cycles = static_cast<std::uint32_t>(grow(r.min_cycles));
+    r.max_cycles = static_cast<std::uint32_t>(grow(r.max_cycles));
+    r.total_cycles = grow(r.total_cycles);
+  }
+  return spec;
+}
+
+korvane::simtarget::Target::Snapshots make_snapshots(const Options& o) {
   if (o.dump_file) {
     std::ifstream in(*o.dump_file, std::ios::binary);
     if (!in) die("cannot read " + *o.dump_file);
-    return {std::istreambuf_iterator<char>(in), {}};
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    return [bytes](std::size_t) { return bytes; };
   }
-  korvane::testing::ProfSpec spec = korvane::testing::sample_prof_spec(o.records, o.prof_version);
-  if (o.metadata) spec.metadata = korvane::testing::ProfMetadataSpec{};
-  return korvane::testing::build_prof(spec);
+  korvane::testing::ProfSpec spec = make_spec(o);
+  if (o.live) {
+    return [spec](std::size_t n) { return korvane::testing::build_prof(live_capture(spec, n)); };
+  }
+  std::vector<std::uint8_t> bytes = korvane::testing::build_prof(spec);
+  return [bytes](std::size_t) { return bytes; };
 }
 
 void announce(const std::string& where) {
@@ -160,6 +182,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::signal(SIGPIPE, SIG_IGN);
-  korvane::simtarget::Target target(*options, make_snapshot(*options));
+  korvane::simtarget::Target target(*options, make_snapshots(*options));
   return options->pty ? serve_pty(target) : serve_tcp(*options, target);
 }

@@ -25,6 +25,8 @@ const char* const kUsage =
     "                     the largest block, 3,145,812 bytes\n"
     "  --metadata         version 5 with the 96-byte metadata block\n"
     "  --dump-file FILE   answer prof-dump with FILE's bytes instead\n"
+    "  --live             every prof-dump answer after the first is a new capture: every third\n"
+    "                     record's cycles grow by a quarter of the first capture's per answer\n"
     "  --noise N          N filler bytes before the snapshot (0)\n"
     "Faults (--fault MODE):\n"
     "  silent             read requests, never answer\n"
@@ -71,6 +73,10 @@ std::expected<Options, std::string> parse_options(const std::vector<std::string>
     }
     if (flag == "--metadata") {
       o.metadata = true;
+      continue;
+    }
+    if (flag == "--live") {
+      o.live = true;
       continue;
     }
     if (i + 1 >= args.size()) return std::unexpected("missing value after " + flag);

@@ -31,6 +31,8 @@ struct Options {
   std::uint16_t prof_version = 5;
   std::size_t records = 16;
   bool metadata = false;
+  // Each prof-dump answer after the first is slower in every third function.
+  bool live = false;
   std::optional<std::string> dump_file;
   std::size_t noise = 0;     // filler bytes before the snapshot
   std::uint32_t baud = 0;    // 0: as fast as the link goes

@@ -35,9 +35,9 @@ bool write_all(int fd, std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-Target::Target(Options options, std::vector<std::uint8_t> snapshot)
+Target::Target(Options options, Snapshots snapshots)
     : options_(std::move(options)),
-      snapshot_(std::move(snapshot)),
+      snapshots_(std::move(snapshots)),
       late_pending_(options_.fault == Fault::LateReply) {}
 
 void Target::greet(int fd) {
@@ -88,7 +88,8 @@ bool Target::answer(int fd, std::string_view request) {
     return send(fd, filler);
   }
   std::vector<std::uint8_t> reply(options_.noise, kFiller);
-  reply.insert(reply.end(), snapshot_.begin(), snapshot_.end());
+  std::vector<std::uint8_t> snapshot = snapshots_(dumps_answered_++);
+  reply.insert(reply.end(), snapshot.begin(), snapshot.end());
   if (options_.fault == Fault::CloseMidSnapshot) {
     send(fd, std::span(reply).first(reply.size() / 2));
     return false;

@@ -4,7 +4,9 @@
 
 #include "options.hpp"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -13,7 +15,10 @@ namespace korvane::simtarget {
 
 class Target {
  public:
-  Target(Options options, std::vector<std::uint8_t> snapshot);
+  // The snapshot of the n-th prof-dump answer, counted from 0.
+  using Snapshots = std::function<std::vector<std::uint8_t>(std::size_t)>;
+
+  Target(Options options, Snapshots snapshots);
 
   // What a new connection sees before its first request.
   void greet(int fd);
@@ -26,7 +31,8 @@ class Target {
   bool send(int fd, std::span<const std::uint8_t> bytes);
 
   Options options_;
-  std::vector<std::uint8_t> snapshot_;
+  Snapshots snapshots_;
+  std::size_t dumps_answered_ = 0;
   bool late_pending_;
 };
 
