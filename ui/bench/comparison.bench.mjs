@@ -1,0 +1,91 @@
+// The comparison of two 65,535-record snapshots in Chromium: the comparison itself (compatibility,
+// name alignment, edge diff and sort) against keying both sides by edge in the same page, and
+// the first render of the comparison view up to its painted frame against the same render with
+// every row drawn. Smaller sizes show how it scales.
+//
+//   node ui/bench/comparison.bench.mjs     (from the repository root)
+import { fileURLToPath } from 'node:url';
+
+import { createServer } from 'vite';
+
+const ui = fileURLToPath(new URL('..', import.meta.url));
+const sizes = [1000, 10_000, 65_535];
+const rounds = 5;
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[sorted.length >> 1];
+}
+
+const vite = await createServer({
+  root: ui,
+  configFile: false,
+  logLevel: 'error',
+  server: { middlewareMode: true, hmr: false, ws: false },
+  appType: 'custom',
+});
+const { serveHarnessPage } = await vite.ssrLoadModule('/e2e/browser/support/harnessPage.ts');
+const { launchChromium } = await vite.ssrLoadModule('/e2e/browser/support/chromium.ts');
+const site = await serveHarnessPage('views/compare/testing/harness.html');
+const browser = await launchChromium();
+
+async function freshPage() {
+  const page = await browser.newPage({ locale: 'en-US', viewport: { width: 1480, height: 920 } });
+  await page.goto(site.url);
+  return page;
+}
+
+try {
+  const results = [];
+  for (const count of sizes) {
+    console.error(`comparison bench: ${count} records a side`);
+    const page = await freshPage();
+    const compare = [];
+    const keying = [];
+    const firstRender = [];
+    for (let r = 0; r < rounds; r++) {
+      compare.push(await page.evaluate((n) => window.compareHarness.timeCompare(n), count));
+      keying.push(await page.evaluate((n) => window.compareHarness.timeKeying(n), count));
+      firstRender.push(await page.evaluate((n) => window.compareHarness.timeFirstRender(n), count));
+    }
+    const rows = await page.locator('tr.diff-row').count();
+    await page.close();
+    results.push({
+      count,
+      compare: median(compare),
+      keying: median(keying),
+      firstRender: median(firstRender),
+      rows,
+    });
+  }
+
+  console.log(`comparison view in Chromium, median of ${rounds}, ms`);
+  console.log('records a side  compare  keying only  first render  rows rendered');
+  for (const r of results)
+    console.log(
+      `${String(r.count).padStart(14)}  ${r.compare.toFixed(1).padStart(7)}  ${r.keying.toFixed(1).padStart(11)}  ${r.firstRender.toFixed(1).padStart(12)}  ${r.rows}`,
+    );
+
+  console.error('comparison bench: baseline with every row rendered');
+  const page = await freshPage();
+  await page.addStyleTag({ content: '.diff-scroll { max-height: none !important; }' });
+  // One round: 65,535 rows of fifteen cells take gigabytes in the renderer.
+  const everyRow = await page.evaluate(() => window.compareHarness.timeFirstRender(65_535));
+  const everyRowCount = await page.locator('tr.diff-row').count();
+  await page.close();
+
+  const largest = results.at(-1);
+  console.log(
+    `ratio compare / keying only at 65,535: ${(largest.compare / largest.keying).toPrecision(3)}`,
+  );
+  console.log(
+    `baseline: 65,535 records with every row rendered (${everyRowCount} rows): ${everyRow.toFixed(1)} ms (one round)`,
+  );
+  console.log(
+    `ratio windowed / every row, first render at 65,535: ${(largest.firstRender / everyRow).toPrecision(3)} (every row ${(everyRow / largest.firstRender).toFixed(0)} times slower)`,
+  );
+} finally {
+  await browser.close();
+  site.close();
+  await vite.close();
+}
