@@ -1,7 +1,8 @@
 // The comparison of two 65,535-record snapshots in Chromium: the comparison itself (compatibility,
 // name alignment, edge diff and sort) against keying both sides by edge in the same page, and
 // the first render of the comparison view up to its painted frame against the same render with
-// every row drawn. Smaller sizes show how it scales.
+// every row drawn (at 10,000 records a side: every row at 65,535 takes minutes). Smaller sizes
+// show how it scales.
 //
 //   node ui/bench/comparison.bench.mjs     (from the repository root)
 import { fileURLToPath } from 'node:url';
@@ -69,20 +70,21 @@ try {
   console.error('comparison bench: baseline with every row rendered');
   const page = await freshPage();
   await page.addStyleTag({ content: '.diff-scroll { max-height: none !important; }' });
-  // One round: 65,535 rows of fifteen cells take gigabytes in the renderer.
-  const everyRow = await page.evaluate(() => window.compareHarness.timeFirstRender(65_535));
+  // One round: ten thousand rows of fifteen cells take seconds in the renderer.
+  const everyRow = await page.evaluate(() => window.compareHarness.timeFirstRender(10_000));
   const everyRowCount = await page.locator('tr.diff-row').count();
   await page.close();
 
   const largest = results.at(-1);
+  const tenThousand = results.find((r) => r.count === 10_000);
   console.log(
     `ratio compare / keying only at 65,535: ${(largest.compare / largest.keying).toPrecision(3)}`,
   );
   console.log(
-    `baseline: 65,535 records with every row rendered (${everyRowCount} rows): ${everyRow.toFixed(1)} ms (one round)`,
+    `baseline: 10,000 records with every row rendered (${everyRowCount} rows): ${everyRow.toFixed(1)} ms (one round)`,
   );
   console.log(
-    `ratio windowed / every row, first render at 65,535: ${(largest.firstRender / everyRow).toPrecision(3)} (every row ${(everyRow / largest.firstRender).toFixed(0)} times slower)`,
+    `ratio windowed / every row, first render at 10,000: ${(tenThousand.firstRender / everyRow).toPrecision(3)}`,
   );
 } finally {
   await browser.close();

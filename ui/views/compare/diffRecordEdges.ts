@@ -107,10 +107,10 @@ export function diffRecordEdges(
     if (!baseIndex.has(key)) diffs.push(edgeDiff(key, undefined, curr));
   }
   // Sorting indices by a typed array of magnitudes avoids reading two objects per comparison;
-  // ties keep the walk order, as a stable sort would.
+  // ties keep the walk order. (A typed array's own sort with a comparator measured slower.)
   const magnitude = Float64Array.from(diffs, (d) => Math.abs(d.deltaTotalCycles));
-  const order = Uint32Array.from(diffs.keys()).sort(
+  const order = Array.from(diffs.keys()).sort(
     (a, b) => (magnitude[b] as number) - (magnitude[a] as number) || a - b,
   );
-  return Array.from(order, (i) => diffs[i] as EdgeDiff);
+  return order.map((i) => diffs[i] as EdgeDiff);
 }
