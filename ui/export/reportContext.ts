@@ -1,0 +1,30 @@
+import type { DumpParseResult } from '../model';
+import type { SlaRow } from '../views/budgets';
+import type { WcetRow } from '../views/wcet/compareWithStaticEstimates';
+
+// What the Markdown and HTML reports are written from.
+export interface ReportContext {
+  // Budgets already applied.
+  dump: DumpParseResult;
+  generatedAt: Date;
+  sourceLabel: string;
+  // Rows of the top table; each report has its own default.
+  topCount?: number;
+  budgetRows?: readonly SlaRow[];
+  wcetRows?: readonly WcetRow[];
+  wcetNote?: string;
+}
+
+// Records by total cycles, largest first; equal totals keep record order.
+export function topRecordsByTotal(dump: DumpParseResult, count: number) {
+  return dump.records
+    .map((record, index) => ({ record, index }))
+    .sort((a, b) => b.record.totalCycles - a.record.totalCycles || a.index - b.index)
+    .slice(0, count)
+    .map(({ record }) => record);
+}
+
+// Microseconds of a cycle count at a positive clock.
+export function cyclesToMicroseconds(cycles: number, frequency: number): number {
+  return (cycles * 1_000_000) / frequency;
+}
