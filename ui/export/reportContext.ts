@@ -28,3 +28,30 @@ export function topRecordsByTotal(dump: DumpParseResult, count: number) {
 export function cyclesToMicroseconds(cycles: number, frequency: number): number {
   return (cycles * 1_000_000) / frequency;
 }
+
+export interface StaticTimingSummary {
+  fileName: string;
+  analysisClockHz: number;
+  buildCheckLabel: string | null;
+  // Left out while the check is unavailable.
+  sidecarCheck: { state: string; label: string } | null;
+}
+
+const enUsGrouping = new Intl.NumberFormat('en-US', { maximumFractionDigits: 0 });
+
+// One line on the static-timing data behind the reports' comparison.
+export function staticTimingNote(summary: StaticTimingSummary): string {
+  const clock =
+    summary.analysisClockHz > 0 ? `${enUsGrouping.format(summary.analysisClockHz)} Hz` : 'not set';
+  const build = summary.buildCheckLabel ? `; ${summary.buildCheckLabel}` : '';
+  const sidecar =
+    summary.sidecarCheck && summary.sidecarCheck.state !== 'unavailable'
+      ? `; ${summary.sidecarCheck.label}`
+      : '';
+  return `Report ${summary.fileName}; analysis clock ${clock}${build}${sidecar}.`;
+}
+
+// The source line of a report: demo data is never passed off as a capture.
+export function reportSourceLabel(source: string): string {
+  return source === 'DEMO' ? 'Simulator demo (not real telemetry)' : source;
+}
