@@ -29,6 +29,10 @@ function switchWorkspace(root: WorkbenchRoot, to: WorkspaceSwitch): void {
   root.ui.setTransport(to.transport);
   root.updateSession(to.session);
   root.ui.setBudgetOverrides(new Map());
+  // Static timing data describes real firmware; the allowance is a setting and stays.
+  root.ui.setStaticAnalysis(null);
+  root.ui.setAnalysisSidecar(null);
+  root.ui.setAnalysisClockText('');
   root.ui.setSelectedRecord(null);
   root.ui.setInspectorOpen(false);
   root.ui.setStatusMessage(to.status);

@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import { parseDumpFallback } from '../model';
 import type { DumpParseResult } from '../model';
-import { metricRecord, snapshotOf } from '../views/testing/records';
+import { metricRecord, snapshotOf } from '../model/testing/snapshots';
 import {
   exportBinarySnapshot,
   exportFromDialog,

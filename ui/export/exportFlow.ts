@@ -1,6 +1,6 @@
 import { encodeProfV5, summarizeSnapshotIntegrity } from '../model';
 import type { DumpParseResult } from '../model';
-import { errorMessage } from '../target/linkErrors';
+import { errorMessage } from '../platform/errorMessage';
 import {
   exportFormat,
   quickExportFileName,

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { metricRecord, snapshotOf } from '../views/testing/records';
+import { metricRecord, snapshotOf } from '../model/testing/snapshots';
 import { buildHtmlReport, escapeHtml } from './htmlReport';
 import type { ReportContext } from './reportContext';
 import { expectGolden } from './testing/golden';

@@ -1,6 +1,6 @@
 import type { DumpRecord } from '../model';
-import type { SlaRow } from '../views/budgets';
-import { hasHistogramEstimate } from '../views/estimates';
+import type { SlaRow } from '../views/budgets/budgets';
+import { hasHistogramEstimate } from '../views/metrics/estimates';
 import type { WcetRow } from '../views/wcet/compareWithStaticEstimates';
 import { hex32 } from './cells';
 import { cyclesToMicroseconds, topRecordsByTotal, type ReportContext } from './reportContext';

@@ -1,5 +1,5 @@
 import type { DumpRecord } from '../model';
-import { hasHistogramEstimate } from '../views/estimates';
+import { hasHistogramEstimate } from '../views/metrics/estimates';
 import { csvCell, hex32 } from './cells';
 import { cyclesToMicroseconds } from './reportContext';
 

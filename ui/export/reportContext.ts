@@ -1,5 +1,5 @@
 import type { DumpParseResult } from '../model';
-import type { SlaRow } from '../views/budgets';
+import type { SlaRow } from '../views/budgets/budgets';
 import type { WcetRow } from '../views/wcet/compareWithStaticEstimates';
 
 // What the Markdown and HTML reports are written from.

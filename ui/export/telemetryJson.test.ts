@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { metricRecord, snapshotOf } from '../views/testing/records';
+import { metricRecord, snapshotOf } from '../model/testing/snapshots';
 import { buildTelemetryDocument, buildTelemetryJson, isValidTelemetryV1 } from './telemetryJson';
 import { expectGolden } from './testing/golden';
 import { reportSnapshot } from './testing/reportSnapshot';

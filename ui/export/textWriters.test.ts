@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { snapshotOf, metricRecord } from '../views/testing/records';
+import { snapshotOf, metricRecord } from '../model/testing/snapshots';
 import { csvCell, hex32, markdownCell } from './cells';
 import { buildMarkdownReport } from './markdownReport';
 import { buildMetricsCsv } from './metricsCsv';

@@ -122,6 +122,33 @@ describe('dropped files', () => {
   });
 });
 
+describe('dropped static timing files', () => {
+  const text = (name: string, content: string) => new File([content], name);
+
+  it('reach the static timing import; a failing one keeps the earlier estimates', async () => {
+    const { root, ui } = recordingRoot();
+    const imports = workbenchDropImports(root);
+    await expect(
+      importDroppedFiles(root, [text('wcet.CSV', 'function,max_cycles\nf,10\n')], imports),
+    ).resolves.toBe(true);
+    expect(ui.staticAnalysis).toMatchObject({
+      name: 'wcet.CSV',
+      estimates: [{ functionName: 'f', cycles: 10 }],
+    });
+    expect(ui.activeView).toBe('wcet');
+    expect(ui.status).toBe('Drag & Drop complete: Loaded Static estimates (wcet.CSV)');
+    const kept = ui.staticAnalysis;
+    await expect(
+      importDroppedFiles(root, [text('bad.csv', 'function,max_cycles\nf,-1\n')], imports),
+    ).resolves.toBe(false);
+    expect(ui.staticAnalysis).toBe(kept);
+    expect(ui.error).toMatchObject({
+      title: 'Static analysis import failed',
+      detail: 'Invalid WCET estimate on CSV row 2.',
+    });
+  });
+});
+
 describe('the drag handlers', () => {
   function setUp() {
     document.body.innerHTML =

@@ -2,6 +2,10 @@ import { importSymbolsFile } from '../symbols/importSymbols';
 import { importSnapshotFile } from './snapshotImport';
 import { dropRouteFor, type DropImportKind } from './dropRouting';
 import { importStreamFile } from './streamImport';
+import {
+  importStaticAnalysisFile,
+  staticAnalysisImportHost,
+} from './staticTiming/importStaticAnalysis';
 import type { WorkbenchRoot } from '../workbench/rootTypes';
 
 // The import of each route: true when the file was applied, false when it failed (and reported
@@ -13,6 +17,7 @@ export function workbenchDropImports(root: WorkbenchRoot): DropImports {
     snapshot: (file) => importSnapshotFile(root, file),
     symbols: (file) => importSymbolsFile(root, file),
     stream: (file) => importStreamFile(root, file),
+    staticAnalysis: (file) => importStaticAnalysisFile(staticAnalysisImportHost(root), file),
   };
 }
 

@@ -33,6 +33,13 @@ import { CaptureKpiRibbon } from '../views/metrics/CaptureKpiRibbon';
 import { MetricsTable } from '../views/metrics/MetricsTable';
 import { TimelineEmpty } from '../views/timeline/TimelineEmpty';
 import { TimelineView } from '../views/timeline/TimelineView';
+import { StaticTimingPanel } from '../views/wcet/StaticTimingPanel';
+import { staticTimingHandlers } from '../views/wcet/staticTimingActions';
+import { useStaticTiming } from '../views/wcet/useStaticTiming';
+import {
+  importStaticAnalysisFile,
+  staticAnalysisImportHost,
+} from '../imports/staticTiming/importStaticAnalysis';
 import { streamIntegrityWarning } from '../export/streamIntegrityWarning';
 import { UpdatesDialog } from '../updates/UpdatesDialog';
 import { OperationFeedback } from '../toolbar/OperationFeedback';
@@ -145,7 +152,20 @@ const views: Record<ActiveView, Entry> = {
     );
   },
   // Static timing; the command palette opens it.
-  wcet: () => null,
+  wcet: ({ root, state, budgeted, staticTiming }) => (
+    <StaticTimingPanel
+      staticAnalysis={state.staticAnalysis}
+      analysisSidecar={state.analysisSidecar}
+      derived={staticTiming.derived}
+      rows={staticTiming.rows}
+      isDemo={state.session.source === 'DEMO'}
+      frequency={budgeted?.header.frequency ?? 0}
+      displayUnit={state.displayUnit}
+      analysisClockText={state.analysisClockText}
+      wcetAllowanceText={state.wcetAllowanceText}
+      {...staticTimingHandlers(root, state.staticAnalysis)}
+    />
+  ),
 };
 
 // The modal dialogs, each shown while `openDialog` names it.
@@ -230,6 +250,12 @@ export default function App() {
   );
   const breachedNames = useMemo(() => breachedFunctionNames(slaRows), [slaRows]);
   useSlaAlarm(breachedNames, isDemo, root.ui.setStatusMessage);
+  const staticTiming = useStaticTiming(
+    state,
+    budgeted,
+    (current && root.bookkeeping.snapshotSymbolInfo.get(current)?.elf) ?? null,
+    isDemo,
+  );
   const context: WorkbenchContext = {
     root,
     state,
@@ -238,6 +264,7 @@ export default function App() {
     slaRows,
     breachedCount: breachedNames.length,
     isBusy: importBusy || state.isTargetBusy,
+    staticTiming,
   };
 
   const importDumpFile = (file: File) =>
@@ -294,6 +321,11 @@ export default function App() {
         onToggleSalvage={() => local.setSalvageMode(toggleSalvage(root))}
         onImportDumpFile={importDumpFile}
         onImportStreamFile={importTimelineFile}
+        onImportWcetFile={(file) =>
+          void root.guard.runImport('Importing static analysis.', () =>
+            importStaticAnalysisFile(staticAnalysisImportHost(root), file),
+          )
+        }
         onImportSymbolsFile={(file) =>
           void root.guard.runImport('Importing symbols.', () => importSymbolsFile(root, file))
         }

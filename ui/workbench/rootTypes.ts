@@ -4,6 +4,7 @@
 import type { DisplayUnit, DumpParseResult, DumpRecord } from '../model';
 import type { SessionState } from '../model/session';
 import type { OperationGuard, OperationSink } from '../kit/operationGuard';
+import type { SidecarImport, StaticAnalysisImport } from '../imports/staticTiming/types';
 import type { LoadedElfInfo, SymbolMap } from '../symbols/types';
 import type { CaptureProgress } from '../target/captureProgress';
 import type { SerialPortEntry } from '../target/serialPortEntry';
@@ -39,6 +40,11 @@ export interface WorkbenchSetters extends OperationSink {
   setCaptureProgress(progress: CaptureProgress | null): void;
   setOpenTargetRequest(update: (request: number) => number): void;
   setLoadedSymbols(symbols: SymbolMap | null, elf: LoadedElfInfo | null): void;
+  // Static timing data and the two texts the user types beside it.
+  setStaticAnalysis(analysis: StaticAnalysisImport | null): void;
+  setAnalysisSidecar(sidecar: SidecarImport | null): void;
+  setAnalysisClockText(text: string): void;
+  setWcetAllowanceText(text: string): void;
 }
 
 // The link settings as last set, for flows that read them between waits.

@@ -4,6 +4,7 @@ import type { DisplayUnit, DumpRecord } from '../model';
 import { newSession, type SessionState } from '../model/session';
 import type { OperationError } from '../kit/operationGuard';
 import { readStoredTheme, type Theme } from '../kit/theme';
+import type { SidecarImport, StaticAnalysisImport } from '../imports/staticTiming/types';
 import type { LoadedElfInfo, SymbolMap } from '../symbols/types';
 import type { CaptureProgress } from '../target/captureProgress';
 import { defaultBaudRate, defaultTcpEndpoint } from '../target/linkDefaults';
@@ -49,6 +50,10 @@ export function useWorkbenchState() {
   const [isDraggingFiles, setIsDraggingFiles] = useState(false);
   const [loadedSymbols, setLoadedSymbols] = useState<SymbolMap | null>(null);
   const [loadedElf, setLoadedElf] = useState<LoadedElfInfo | null>(null);
+  const [staticAnalysis, setStaticAnalysis] = useState<StaticAnalysisImport | null>(null);
+  const [analysisSidecar, setAnalysisSidecar] = useState<SidecarImport | null>(null);
+  const [analysisClockText, setAnalysisClockText] = useState('');
+  const [wcetAllowanceText, setWcetAllowanceText] = useState('0');
 
   const [root] = useState(
     () =>
@@ -80,6 +85,10 @@ export function useWorkbenchState() {
           setLoadedSymbols(symbols);
           setLoadedElf(elf);
         },
+        setStaticAnalysis,
+        setAnalysisSidecar,
+        setAnalysisClockText,
+        setWcetAllowanceText,
       }),
   );
 
@@ -114,6 +123,10 @@ export function useWorkbenchState() {
       isDraggingFiles,
       loadedSymbols,
       loadedElf,
+      staticAnalysis,
+      analysisSidecar,
+      analysisClockText,
+      wcetAllowanceText,
     },
     // Rendered state no flow changes.
     local: { setSalvageMode, setTheme, setIsDraggingFiles },

@@ -1,5 +1,6 @@
 import type { DumpParseResult, DumpRecord } from '../model';
 import type { SlaRow } from '../views/budgets/budgets';
+import type { StaticTiming } from '../views/wcet/useStaticTiming';
 import type { WorkbenchRoot } from './rootTypes';
 import type { WorkbenchRenderState } from './useWorkbenchState';
 
@@ -16,4 +17,6 @@ export interface WorkbenchContext {
   readonly breachedCount: number;
   // An import or a target operation runs.
   readonly isBusy: boolean;
+  // The static timing comparison of the budgeted snapshot.
+  readonly staticTiming: StaticTiming;
 }

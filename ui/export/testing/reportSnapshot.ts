@@ -1,5 +1,5 @@
 import type { DumpParseResult } from '../../model';
-import { metricRecord, snapshotOf } from '../../views/testing/records';
+import { metricRecord, snapshotOf } from '../../model/testing/snapshots';
 
 // A small snapshot with the cases the writers must escape or leave out: formula-leading and
 // quoted names, a pipe and a line break, an empty histogram, one observation, the root caller.

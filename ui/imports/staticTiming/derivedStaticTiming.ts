@@ -1,5 +1,5 @@
 import type { LoadedElfInfo } from '../../symbols/types';
-import { errorMessage } from '../../target/linkErrors';
+import { errorMessage } from '../../platform/errorMessage';
 import { verifyReportElf, verifySidecarCsv } from './analysisVerification';
 import { selectScenarioEstimates } from './scenarioReport';
 import type {

@@ -1,9 +1,10 @@
 import { sha256Hex } from '../../symbols/buildCheck';
-import { errorMessage } from '../../target/linkErrors';
+import { errorMessage } from '../../platform/errorMessage';
 import { isAnalysisSidecarName, parseAnalysisSidecar } from './analysisSidecar';
 import { isScenarioReportCsv, parseScenarioReport } from './scenarioReport';
 import type { SidecarImport, StaticAnalysisImport } from './types';
 import { readWcetEstimateCsv } from './wcetEstimateCsv';
+import type { WorkbenchRoot } from '../../workbench/rootTypes';
 
 // What the import changes in the workbench; nothing is set before the file has parsed.
 export interface StaticAnalysisImportHost {
@@ -67,4 +68,15 @@ export async function importStaticAnalysisFile(
     );
     return false;
   }
+}
+
+export function staticAnalysisImportHost(root: WorkbenchRoot): StaticAnalysisImportHost {
+  return {
+    setStatusMessage: root.ui.setStatusMessage,
+    showOperationError: root.guard.showOperationError,
+    setStaticAnalysis: root.ui.setStaticAnalysis,
+    setAnalysisSidecar: root.ui.setAnalysisSidecar,
+    setAnalysisClockText: root.ui.setAnalysisClockText,
+    showStaticTimingView: () => root.ui.setActiveView('wcet'),
+  };
 }

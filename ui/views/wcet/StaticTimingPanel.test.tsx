@@ -2,7 +2,7 @@ import { fireEvent, render, screen, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { deriveStaticTiming } from '../../imports/staticTiming/derivedStaticTiming';
 import type { ScenarioReportRow, StaticAnalysisImport } from '../../imports/staticTiming/types';
-import { metricRecord } from '../testing/records';
+import { metricRecord } from '../../model/testing/snapshots';
 import { compareWithStaticEstimates } from './compareWithStaticEstimates';
 import { StaticTimingPanel, type StaticTimingPanelProps } from './StaticTimingPanel';
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { metricRecord } from '../testing/records';
+import { metricRecord } from '../../model/testing/snapshots';
 import { compareWithStaticEstimates } from './compareWithStaticEstimates';
 
 const clock = 16_000_000;

@@ -1,4 +1,5 @@
 import type { DumpRecord } from '../../model';
+import type { StaticAnalysisImport } from '../../imports/staticTiming/types';
 import type { TransportKind } from '../../target/transportKind';
 import type { BudgetOverrideMap } from '../../views/budgets/budgets';
 import type { CaptureProgress } from '../../target/captureProgress';
@@ -23,6 +24,7 @@ export function recordingRoot() {
     // Every progress value shown, in order; null marks the end of a capture.
     progress: [] as (CaptureProgress | null)[],
     openTargetRequest: 0,
+    staticAnalysis: undefined as StaticAnalysisImport | null | undefined,
   };
   const root = new WorkbenchRootState({
     setStatusMessage: (text) => (ui.status = text),
@@ -49,6 +51,10 @@ export function recordingRoot() {
     setCaptureProgress: (progress) => ui.progress.push(progress),
     setOpenTargetRequest: (update) => (ui.openTargetRequest = update(ui.openTargetRequest)),
     setLoadedSymbols: () => {},
+    setStaticAnalysis: (analysis) => (ui.staticAnalysis = analysis),
+    setAnalysisSidecar: () => {},
+    setAnalysisClockText: () => {},
+    setWcetAllowanceText: () => {},
   });
   return { root, ui };
 }
