@@ -40,8 +40,12 @@ import {
   importStaticAnalysisFile,
   staticAnalysisImportHost,
 } from '../imports/staticTiming/importStaticAnalysis';
+import { ExportDialog } from '../export/ExportDialog';
+import { exportFromDialog } from '../export/exportFlow';
+import { sessionHex } from '../export/exportFormats';
 import { streamIntegrityWarning } from '../export/streamIntegrityWarning';
 import { UpdatesDialog } from '../updates/UpdatesDialog';
+import { workbenchExportHost } from '../export/workbenchExport';
 import { OperationFeedback } from '../toolbar/OperationFeedback';
 import { Toolbar } from '../toolbar/Toolbar';
 import { toggleSalvage } from '../toolbar/toolbarActions';
@@ -170,7 +174,7 @@ const views: Record<ActiveView, Entry> = {
 
 // The modal dialogs, each shown while `openDialog` names it.
 const dialogs: Record<DialogId, Entry> = {
-  // Writes the shown data in a chosen format.
+  // Mounted among the drawers instead, so that its chosen format outlives each opening.
   export: () => null,
   // Checks for, downloads and installs updates.
   updates: ({ root, state }) => (
@@ -184,10 +188,39 @@ const dialogs: Record<DialogId, Entry> = {
   palette: () => null,
 };
 
-// Panels beside the active view; each decides from the state whether it is open.
+// Panels beside the active view, and dialogs whose choices outlive each opening: always
+// mounted, each decides from the state whether it shows.
 const drawers: Record<string, Entry> = {
   // The shown record's details, opened by choosing a row.
   inspector: () => null,
+  // Writes the shown data in a chosen format; keeps the chosen format between openings.
+  export: ({ root, state, budgeted, staticTiming }) => (
+    <ExportDialog
+      isOpen={state.openDialog === 'export'}
+      onClose={() => root.ui.setOpenDialog(null)}
+      hasDump={budgeted !== null}
+      hasStream={state.session.streamData !== null}
+      sessionIdHex={sessionHex(budgeted?.header.sessionId ?? null)}
+      onExport={(format, fileName) =>
+        exportFromDialog(
+          workbenchExportHost(
+            root,
+            {
+              budgeted,
+              stream: state.session.streamData,
+              loadedSymbols: state.loadedSymbols,
+              warnPercent: state.warnPercent,
+              staticTiming,
+              staticAnalysisName: state.staticAnalysis?.name ?? null,
+            },
+            (question) => window.confirm(question),
+          ),
+          format,
+          fileName,
+        )
+      }
+    />
+  ),
 };
 
 // Views that have nothing to show without a snapshot offer the ways in instead.
@@ -321,6 +354,7 @@ export default function App() {
         onToggleSalvage={() => local.setSalvageMode(toggleSalvage(root))}
         onImportDumpFile={importDumpFile}
         onImportStreamFile={importTimelineFile}
+        onOpenExportModal={() => root.ui.setOpenDialog('export')}
         onImportWcetFile={(file) =>
           void root.guard.runImport('Importing static analysis.', () =>
             importStaticAnalysisFile(staticAnalysisImportHost(root), file),
