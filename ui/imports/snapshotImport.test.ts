@@ -1,11 +1,13 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
+import type { DumpParseResult } from '../model';
 import { historyHandlers } from '../workbench/historyActions';
 import { keepCurrentRun, setCurrentSnapshot } from '../model/session';
 import { importSnapshotFile, snapshotCrcFailedText } from './snapshotImport';
 import { installFakeNativeHost } from '../platform/testing/fakeNativeHost';
 import { recordingRoot, settle } from '../workbench/testing/recordingRoot';
 import { makeDump } from '../model/testing/snapshots';
+import { parseNmSymbols } from '../symbols/nmSymbols';
 
 let host: ReturnType<typeof installFakeNativeHost>;
 beforeEach(() => {
@@ -111,5 +113,39 @@ describe('snapshot import', () => {
     await expect(done).rejects.toThrow(snapshotCrcFailedText);
     expect(ui.error).toBeNull();
     expect(root.session.currentDump).toBeNull();
+  });
+
+  it('leaves a reload overtaken by a symbol load unapplied; the retry is named', async () => {
+    const { root } = recordingRoot();
+    const first = importSnapshotFile(root, file('w.bin'), () => true);
+    const call = await parseCall(0);
+    // What a symbol import does before it names the snapshot shown.
+    root.symbolGeneration.advance();
+    root.setLoadedSymbols(parseNmSymbols('08001000 T motor_step\n'), null);
+    call.reply(makeDump());
+    await expect(first).resolves.toBe(false);
+    expect(root.session.currentDump).toBeNull();
+
+    const retry = importSnapshotFile(root, file('w.bin'), () => true);
+    (await parseCall(1)).reply(makeDump());
+    await expect(retry).resolves.toBe(true);
+    expect(root.session.currentDump?.records[0]?.functionName).toBe('motor_step');
+  });
+
+  it('names a watched reload from the loaded symbols and keeps its symbol record', async () => {
+    const { root } = recordingRoot();
+    root.setLoadedSymbols(parseNmSymbols('08001000 T motor_step\n08001100 T motor_stop\n'), null);
+    const done = importSnapshotFile(root, file('w.bin'), () => true);
+    (await parseCall(0)).reply(makeDump());
+    await expect(done).resolves.toBe(true);
+    const shown = root.session.currentDump;
+    expect(shown?.records.map((record) => record.functionName)).toEqual([
+      'motor_step',
+      'motor_stop',
+    ]);
+    expect(root.bookkeeping.snapshotSymbolInfo.get(shown as DumpParseResult)).toEqual({
+      elf: null,
+      symbolCount: 2,
+    });
   });
 });

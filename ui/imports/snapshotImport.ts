@@ -1,4 +1,4 @@
-import { parseDump, type DumpParseResult } from '../model';
+import type { DumpParseResult } from '../model';
 import { errorMessage } from '../platform';
 import { setCurrentSnapshot } from '../model/session';
 import type { WorkbenchRoot } from '../workbench/rootTypes';
@@ -7,6 +7,7 @@ export const snapshotCrcFailedText = 'Snapshot CRC-32 verification failed';
 
 // Imports a snapshot file as the current snapshot: the user's import, or, given `stillCurrent`,
 // the reload of a watched file, which decodes strictly and hands every failure to the poller.
+// Both are named from the loaded symbols.
 export async function importSnapshotFile(
   root: WorkbenchRoot,
   file: File,
@@ -25,7 +26,8 @@ export async function importSnapshotFile(
   try {
     const bytes = new Uint8Array(await file.arrayBuffer());
     if (overtaken()) return false;
-    dump = reload ? await parseDump(bytes, false) : await root.ingestDumpBytes(bytes);
+    // A watched reload decodes strictly, whatever the salvage setting; both are named alike.
+    dump = await root.ingestDumpBytes(bytes, reload ? false : root.salvageMode);
     if (reload && !dump.crcValid) throw new Error(snapshotCrcFailedText);
   } catch (failure) {
     if (reload) throw failure;

@@ -90,5 +90,7 @@ export interface WorkbenchRoot {
   watchCounter(kind: WatchKind): Generation;
   // Ends the watch of `kind`, if any: a user's own import or capture replaces the watched file.
   stopWatching(kind: WatchKind): void;
-  ingestDumpBytes(bytes: Uint8Array): Promise<DumpParseResult>;
+  // Decodes snapshot bytes (with salvage as set unless told) and names them from the loaded or
+  // cached symbols.
+  ingestDumpBytes(bytes: Uint8Array, salvage?: boolean): Promise<DumpParseResult>;
 }

@@ -115,9 +115,9 @@ export class WorkbenchRootState implements WorkbenchRoot {
     stopWatching(this, kind);
   }
 
-  ingestDumpBytes(bytes: Uint8Array): Promise<DumpParseResult> {
+  ingestDumpBytes(bytes: Uint8Array, salvage = this.salvageMode): Promise<DumpParseResult> {
     return ingestDumpBytes(bytes, {
-      salvage: this.salvageMode,
+      salvage,
       bookkeeping: this.bookkeeping,
       decode: parseDump,
       nameSnapshot: (dump) => symbolizeIngestedSnapshot(this, dump),
