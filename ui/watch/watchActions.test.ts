@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
 import { installFakeNativeHost } from '../platform/testing/fakeNativeHost';
 import { recordingRoot, settle } from '../workbench/testing/recordingRoot';
-import { startWatching, stopWatching } from './watchActions';
+import { startWatching, startWatchPolling, stopWatching } from './watchActions';
 
 let host: ReturnType<typeof installFakeNativeHost>;
 let releases: unknown[];
@@ -90,5 +90,18 @@ describe('starting and stopping a watch', () => {
       'Could not release file selection: poisoned lock: another task failed inside',
     );
     expect(ui.watchedFiles).toEqual(new Map());
+  });
+
+  it('releases each watched file exactly once when the workbench unmounts', async () => {
+    const { root } = recordingRoot();
+    await watch(root, 'snapshot', runBin);
+    await watch(root, 'elf', nextBin);
+    const unmount = startWatchPolling(root);
+    unmount();
+    stopWatching(root, 'snapshot');
+    stopWatching(root, 'elf');
+    await settle();
+    expect(releases).toEqual([{ id: 1 }, { id: 2 }]);
+    expect(root.poller.entries.size).toBe(0);
   });
 });
