@@ -14,6 +14,7 @@ const layers = [
   'target', // link clients and the target flows (connection, capture, commands, live loop)
   'views', // one sub-folder per analysis view
   'export', // writers and the export flow
+  'workspace', // workspace files: the settings saved and opened
   'updates', // the update dialog and its flows
   'toolbar', // toolbar, menus, status line, welcome card, feedback strip
   'workbench', // the root, its state and App with the layout

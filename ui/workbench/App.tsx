@@ -46,6 +46,8 @@ import { sessionHex } from '../export/exportFormats';
 import { streamIntegrityWarning } from '../export/streamIntegrityWarning';
 import { UpdatesDialog } from '../updates/UpdatesDialog';
 import { workbenchExportHost } from '../export/workbenchExport';
+import { downloadFile } from '../export/downloadFile';
+import { openWorkspaceFile, saveWorkspace } from '../workspace/workspaceActions';
 import { OperationFeedback } from '../toolbar/OperationFeedback';
 import { Toolbar } from '../toolbar/Toolbar';
 import { toggleSalvage } from '../toolbar/toolbarActions';
@@ -238,7 +240,11 @@ export default function App() {
   const [drag] = useState(() =>
     fileDragHandlers(
       local.setIsDraggingFiles,
-      (files) => void importDroppedFiles(root, files, workbenchDropImports(root)),
+      (files) =>
+        void importDroppedFiles(root, files, {
+          ...workbenchDropImports(root),
+          workspace: (file) => openWorkspaceFile(root, file),
+        }),
     ),
   );
 
@@ -355,6 +361,19 @@ export default function App() {
         onImportDumpFile={importDumpFile}
         onImportStreamFile={importTimelineFile}
         onOpenExportModal={() => root.ui.setOpenDialog('export')}
+        onImportWorkspaceFile={(file) =>
+          void root.guard.runImport('Opening workspace.', () => openWorkspaceFile(root, file))
+        }
+        onSaveWorkspace={() =>
+          saveWorkspace(
+            root,
+            {
+              wcetAllowanceText: state.wcetAllowanceText,
+              portName: hasNativeHost() ? state.serialPortName : '',
+            },
+            downloadFile,
+          )
+        }
         onImportWcetFile={(file) =>
           void root.guard.runImport('Importing static analysis.', () =>
             importStaticAnalysisFile(staticAnalysisImportHost(root), file),
