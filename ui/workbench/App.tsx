@@ -29,6 +29,7 @@ import { SlaBudgetsPanel } from '../views/budgets/SlaBudgetsPanel';
 import { useSlaAlarm } from '../views/budgets/useSlaAlarm';
 import { CallTreeView } from '../views/calltree/CallTreeView';
 import { ComparisonView } from '../views/compare/ComparisonView';
+import { JitterView } from '../views/jitter/JitterView';
 import { CaptureKpiRibbon } from '../views/metrics/CaptureKpiRibbon';
 import { MetricsTable } from '../views/metrics/MetricsTable';
 import { TimelineEmpty } from '../views/timeline/TimelineEmpty';
@@ -120,7 +121,16 @@ const views: Record<ActiveView, Entry> = {
     />
   ),
   // Estimated timing spread, latency histograms and percentiles.
-  jitter: () => null,
+  jitter: ({ root, state, budgeted, shownRecord }) =>
+    budgeted && (
+      <JitterView
+        records={budgeted.records}
+        frequency={budgeted.header.frequency}
+        displayUnit={state.displayUnit}
+        selectedRecord={shownRecord}
+        onSelectRecord={root.ui.setSelectedRecord}
+      />
+    ),
   // Per-function SLA budgets and breach status.
   budgets: ({ root, state, budgeted, slaRows }) => (
     <SlaBudgetsPanel

@@ -1,0 +1,41 @@
+// The Jitter tab of the workbench on the demo session, in both themes: the box plots of the demo's
+// records, and a row chosen by keyboard showing its histogram.
+import { describe, expect, it } from 'vitest';
+
+import { builtBundle, openWorkbench, screenshotPath } from './support/browserSuite';
+
+describe('the jitter view of the demo in Chromium', () => {
+  const suite = builtBundle();
+
+  it('shows the demo’s timing spread and a chosen row’s histogram, in both themes', async () => {
+    // The desktop window's size.
+    const page = await openWorkbench(suite.browser, suite.url, {
+      viewport: { width: 1480, height: 920 },
+    });
+    await page.getByRole('button', { name: 'Load Demo Data' }).click();
+    await page.getByText('Demo Mode Active:').waitFor();
+    await page
+      .getByRole('navigation', { name: 'Analysis views' })
+      .getByRole('button', { name: 'Jitter', exact: true })
+      .click();
+    const rows = page.getByRole('region', { name: 'Timing spread' }).getByRole('button');
+    await rows.first().waitFor();
+    expect(await rows.count()).toBeGreaterThan(1);
+    expect(await rows.first().getAttribute('aria-pressed')).toBe('true');
+
+    const second = rows.nth(1);
+    await second.focus();
+    await page.keyboard.press('Enter');
+    await page.locator('.jitter-row--selected').nth(0).waitFor();
+    expect(await second.getAttribute('aria-pressed')).toBe('true');
+    const name = await second.locator('.jitter-row__name').textContent();
+    await page
+      .getByRole('region', { name: 'Latency histogram' })
+      .getByRole('heading', { name: `Log2 Latency Distribution: ${name ?? ''}` })
+      .waitFor();
+    await page.screenshot({ path: screenshotPath('jitter-demo-dark.png') });
+    await page.getByRole('button', { name: 'Switch to Light theme' }).click();
+    await page.screenshot({ path: screenshotPath('jitter-demo-light.png') });
+    await page.close();
+  });
+});
