@@ -91,6 +91,24 @@ std::expected<std::optional<std::string_view>, std::string> Call::member(std::st
   return object_->find(key);
 }
 
+RawBody* Call::attachment(std::string_view json) {
+  constexpr std::size_t kQuote = 1;
+  if (invocation_.attachments.empty() || json.size() < kBytesPrefix.size() + 3 ||
+      json.front() != '"' || json.back() != '"' ||
+      json.substr(kQuote, kBytesPrefix.size()) != kBytesPrefix) {
+    return nullptr;
+  }
+  std::string_view digits = json.substr(kQuote + kBytesPrefix.size());
+  digits.remove_suffix(kQuote);
+  std::size_t k = 0;
+  auto r = std::from_chars(digits.data(), digits.data() + digits.size(), k);
+  if (r.ec != std::errc() || r.ptr != digits.data() + digits.size() ||
+      k >= invocation_.attachments.size()) {
+    return nullptr;
+  }
+  return &invocation_.attachments[k];
+}
+
 template <class T>
 std::expected<T, std::string> Call::decode(std::string_view json) {
   if constexpr (std::is_same_v<T, std::string>) {
@@ -104,6 +122,7 @@ std::expected<T, std::string> Call::decode(std::string_view json) {
   } else if constexpr (std::is_same_v<T, std::uint64_t>) {
     return decode_u64(json);
   } else if constexpr (std::is_same_v<T, std::vector<std::uint8_t>>) {
+    if (auto attached = attachment(json)) return std::move(*attached);
     return decode_bytes(json);
   } else if constexpr (std::is_same_v<T, std::vector<std::uint64_t>>) {
     return decode_u64_list(json);

@@ -41,7 +41,11 @@ struct Invocation {
   std::variant<std::string, RawBody> payload;
   Host* host = nullptr;
   std::function<void(Reply)> respond;
+  // Byte arrays that came beside the JSON arguments; the argument "__BYTES__:k" names the k-th.
+  std::vector<RawBody> attachments = {};
 };
+
+inline constexpr std::string_view kBytesPrefix = "__BYTES__:";
 
 class Call {
  public:
@@ -86,6 +90,8 @@ class Call {
   std::string nul_text(std::string_view key) const;
   template <class T>
   std::expected<T, std::string> decode(std::string_view json);
+  // The attached byte array that a "__BYTES__:k" string names; null for any other value.
+  RawBody* attachment(std::string_view json);
 
   Invocation invocation_;
   // Parsed on the first keyed argument; a parse failure is kept as its text.

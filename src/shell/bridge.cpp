@@ -1,7 +1,9 @@
 #include "shell/bridge.hpp"
 
+#include "lib/json_args.hpp"
 #include "lib/json_writer.hpp"
 #include "lib/runtime.hpp"
+#include "shell/delivery_script.hpp"
 
 #include <fmt/format.h>
 
@@ -61,31 +63,6 @@ std::optional<std::string> ipc_command(std::string_view path) {
   return out;
 }
 
-std::string delivery_script(std::uint64_t channel, std::string_view json) {
-  std::string js = fmt::format("window.__KORVANE_INTERNALS__.deliver({},JSON.parse('", channel);
-  js.reserve(js.size() + json.size() + json.size() / 64 + 4);
-  for (char c : json) {
-    switch (c) {
-      case '\\':
-        js += "\\\\";
-        break;
-      case '\'':
-        js += "\\'";
-        break;
-      case '\n':
-        js += "\\n";
-        break;
-      case '\r':
-        js += "\\r";
-        break;
-      default:
-        js += c;
-    }
-  }
-  js += "'))";
-  return js;
-}
-
 namespace {
 
 // The reply channel's id, none when the call named none; a header that is not a channel id is
@@ -113,14 +90,55 @@ void guarded(const std::function<void(Reply)>& respond, Run run) {
   }
 }
 
+// Splits a body that carries byte arrays after its JSON text: the lengths come from the header,
+// the JSON is what precedes them.
+std::expected<std::pair<std::string, std::vector<RawBody>>, std::string> split_body(
+    std::vector<std::uint8_t> body, std::string_view header) {
+  auto refused = [&] {
+    return std::unexpected(fmt::format(
+        "IPC call refused: byte-array lengths '{}' do not fit the body", header.substr(0, 64)));
+  };
+  std::vector<std::size_t> lengths;
+  std::size_t total = 0;
+  for (std::size_t at = 0; at <= header.size();) {
+    std::size_t end = std::min(header.find(',', at), header.size());
+    std::size_t n = 0;
+    auto [stop, ec] = std::from_chars(header.data() + at, header.data() + end, n);
+    if (ec != std::errc() || stop != header.data() + end || n > body.size() - total)
+      return refused();
+    lengths.push_back(n);
+    total += n;
+    at = end + 1;
+  }
+  std::size_t json_size = body.size() - total;
+  std::pair<std::string, std::vector<RawBody>> out;
+  out.first.assign(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(json_size));
+  std::size_t at = json_size;
+  for (std::size_t n : lengths) {
+    auto from = body.begin() + static_cast<std::ptrdiff_t>(at);
+    out.second.emplace_back(from, from + static_cast<std::ptrdiff_t>(n));
+    at += n;
+  }
+  return out;
+}
+
+// The script of a large reply: base64 for a caller that asked for bytes when the value is a
+// byte array, else the JSON itself.
+std::string reply_script(std::uint64_t channel, const std::string& json, bool as_bytes) {
+  if (as_bytes) {
+    if (auto bytes = decode_bytes(json)) return bytes_delivery_script(channel, *bytes);
+  }
+  return delivery_script(channel, json);
+}
+
 }  // namespace
 
 Bridge::Bridge(BridgeSetup setup)
     : setup_(std::move(setup)), host_{.states = *setup_.states, .channel_sink = {}} {
+  // The script is written on the sender's thread: the event-loop thread only passes it on.
   OrderedQueue* queue = setup_.queue;
-  auto deliver = setup_.deliver;
-  host_.channel_sink = [queue, deliver](std::uint64_t id, std::string json) {
-    queue->post([deliver, id, json = std::move(json)] { deliver(id, json); });
+  host_.channel_sink = [queue](std::uint64_t id, std::string json) {
+    queue->post_script(delivery_script(id, json));
   };
 }
 
@@ -131,7 +149,8 @@ IpcResponse Bridge::response(int status, std::string body, bool on_channel) cons
     r.headers = {{"Access-Control-Allow-Origin", setup_.app_origin},
                  {"Access-Control-Allow-Methods", "POST"},
                  {"Access-Control-Allow-Headers",
-                  fmt::format("Content-Type, X-Korvane-Token, {}", kReplyChannelHeader)},
+                  fmt::format("Content-Type, X-Korvane-Token, {}, {}, {}", kReplyChannelHeader,
+                              kReplyFormHeader, kBytesHeader)},
                  {"Access-Control-Expose-Headers", std::string(kReplyHeader)}};
   }
   if (on_channel) r.headers.emplace_back(kReplyHeader, kReplyOnChannel);
@@ -166,11 +185,12 @@ void Bridge::handle(IpcRequest request, std::function<void(IpcResponse)> finish)
   }
   // The channel message is queued before the response, so the page has the value when the
   // response tells it where to look.
-  auto respond = [this, answer, channel = *channel](Reply reply) {
+  bool as_bytes = request.reply_form == kReplyFormBytes;
+  auto respond = [this, answer, channel = *channel, as_bytes](Reply reply) {
     int status = reply ? 200 : 400;
     std::string body = reply ? std::move(*reply) : json_string(reply.error());
     if (channel && body.size() >= kLargeReplyBytes) {
-      host_.channel_sink(*channel, std::move(body));
+      setup_.queue->post_script(reply_script(*channel, body, as_bytes && status == 200));
       answer(status, "", true);
     } else {
       answer(status, std::move(body));
@@ -178,7 +198,7 @@ void Bridge::handle(IpcRequest request, std::function<void(IpcResponse)> finish)
   };
   bool raw = request.content_type.starts_with("application/octet-stream");
   lane_.post([this, command = std::move(*command), raw, body = std::move(request.body),
-              respond]() mutable {
+              lengths = std::move(request.bytes_lengths), answer, respond]() mutable {
     guarded(respond, [&] {
       if (PluginRouter::is_plugin_command(command)) {
         // Plugins show dialogs and windows: they run on the event-loop thread, still after
@@ -196,7 +216,15 @@ void Bridge::handle(IpcRequest request, std::function<void(IpcResponse)> finish)
         return;
       }
       Invocation invocation{.command = command, .payload = {}, .host = &host_, .respond = respond};
-      if (raw) {
+      if (!lengths.empty() && !raw) {
+        auto split = split_body(std::move(body), lengths);
+        if (!split) {
+          answer(400, json_string(split.error()));
+          return;
+        }
+        invocation.payload = std::move(split->first);
+        invocation.attachments = std::move(split->second);
+      } else if (raw) {
         invocation.payload = std::move(body);
       } else if (body.empty()) {
         invocation.payload = std::string("{}");

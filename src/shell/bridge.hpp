@@ -27,6 +27,14 @@ inline constexpr std::string_view kReplyChannelHeader = "X-Korvane-Reply-Channel
 inline constexpr std::string_view kReplyHeader = "X-Korvane-Reply";
 inline constexpr std::string_view kReplyOnChannel = "channel";
 inline constexpr std::size_t kLargeReplyBytes = 256 * 1024;
+// A caller that expects a byte array may ask for it in bytes form: a large reply then travels
+// as base64 and reaches the page as a Uint8Array rather than an array of numbers.
+inline constexpr std::string_view kReplyFormHeader = "X-Korvane-Reply-Form";
+inline constexpr std::string_view kReplyFormBytes = "bytes";
+// Byte-array arguments may travel after the JSON text of the arguments, as raw bytes: this
+// header lists their lengths in order ("3145812" or "12,0,7"), and the JSON names the k-th one
+// with the string "__BYTES__:k" where the argument goes.
+inline constexpr std::string_view kBytesHeader = "X-Korvane-Bytes";
 
 // The largest request body the bridge reads. The largest body a user's data makes is the JSON
 // array of a 64 MiB watched snapshot (at most four characters per byte) on its way back to
@@ -40,6 +48,8 @@ struct IpcRequest {
   std::string token;
   std::string content_type;
   std::string reply_channel;  // the reply channel header, empty when the call named none
+  std::string reply_form;     // the reply form header, empty when the call named none
+  std::string bytes_lengths;  // the byte-array header, empty when the arguments are JSON only
   // At most the bridge's cap plus one byte: the reader stops there.
   std::vector<std::uint8_t> body;
 };
@@ -62,11 +72,6 @@ std::optional<std::string> refusal(const IpcRequest& request, std::string_view a
 // The command named by an IPC path, percent-decoded; none when the path is not an IPC path.
 std::optional<std::string> ipc_command(std::string_view path);
 
-// The script that hands one channel message to the page. The JSON travels as a string literal
-// for JSON.parse: a script engine scans a string literal far faster than it parses the same
-// megabytes as an array literal.
-std::string delivery_script(std::uint64_t channel, std::string_view json);
-
 using CommandHandler = std::function<bool(Invocation)>;
 
 struct BridgeSetup {
@@ -76,9 +81,7 @@ struct BridgeSetup {
   CommandHandler handler;
   const PluginRouter* plugins;
   StateRegistry* states;
-  OrderedQueue* queue;
-  // Event-loop thread: hands one channel message (JSON text) to the page.
-  std::function<void(std::uint64_t channel, const std::string& json)> deliver;
+  OrderedQueue* queue;  // channel messages go to the page as scripts through it
   std::size_t max_body_bytes = kMaxIpcBodyBytes;
 };
 

@@ -1,5 +1,6 @@
 #include "shell/bridge.hpp"
 #include "shell/app_config.hpp"
+#include "shell/delivery_script.hpp"
 
 #include "lib/json_writer.hpp"
 
@@ -61,22 +62,42 @@ Reply gated(Call&) {
   return "\"gated\"";
 }
 
-constexpr std::array<CommandRow, 4> kRows = {{
+// Answers the `head` and `tail` byte arrays joined, as a byte result.
+Reply join_bytes(Call& call) {
+  auto head = call.arg<std::vector<std::uint8_t>>("head");
+  if (!head) return std::unexpected(head.error());
+  auto tail = call.arg<std::vector<std::uint8_t>>("tail");
+  if (!tail) return std::unexpected(tail.error());
+  head->insert(head->end(), tail->begin(), tail->end());
+  return json_bytes(*head);
+}
+
+constexpr std::array<CommandRow, 5> kRows = {{
     {"emit_inline_messages", &emit_inline},
     {"emit_async_messages", &emit_async},
     {"sized_reply", &sized_reply},
     {"gated_inline", &gated},
+    {"join_byte_arrays", &join_bytes},
 }};
 
 // The bridge with a queue drained by the test thread, as the event loop drains it.
 class BridgeTest : public testing::Test {
  protected:
   BridgeTest()
-      : queue_([this] {
-          std::lock_guard lock(mutex_);
-          woken_ = true;
-          wake_.notify_one();
-        }),
+      : queue_(
+            [this] {
+              std::lock_guard lock(mutex_);
+              woken_ = true;
+              wake_.notify_one();
+            },
+            [this](const std::string& script) {
+              ++evaluations_;
+              for (std::size_t at = 0; at <= script.size();) {
+                std::size_t end = std::min(script.find('\n', at), script.size());
+                events_.push_back(script.substr(at, end - at));
+                at = end + 1;
+              }
+            }),
         plugins_(app_config().grants) {
     plugins_.add(updater_plugin({}, std::make_shared<ResourceTable>()));
     plugins_.add(process_plugin("/bin/true", {"korvane"}));
@@ -98,10 +119,6 @@ class BridgeTest : public testing::Test {
                     .plugins = &plugins_,
                     .states = &states_,
                     .queue = &queue_,
-                    .deliver =
-                        [this](std::uint64_t id, const std::string& json) {
-                          events_.push_back(fmt::format("{}:{}", id, json));
-                        },
                     .max_body_bytes = max_body_bytes});
   }
 
@@ -143,6 +160,8 @@ class BridgeTest : public testing::Test {
             .token = std::string(kToken),
             .content_type = "application/json",
             .reply_channel = "",
+            .reply_form = "",
+            .bytes_lengths = "",
             .body = {body.begin(), body.end()}};
   }
 
@@ -153,7 +172,8 @@ class BridgeTest : public testing::Test {
   PluginRouter plugins_;
   StateRegistry states_;
   std::unique_ptr<Bridge> bridge_;
-  std::vector<std::string> events_;
+  std::vector<std::string> events_;  // each delivery script, and "reply"
+  int evaluations_ = 0;
   int dispatched_ = 0;
 };
 
@@ -166,7 +186,8 @@ TEST_F(BridgeTest, EveryChannelMessageArrivesInOrderBeforeTheReply) {
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(r.body, std::to_string(kCount));
     ASSERT_EQ(events_.size(), kCount + 1u) << command;
-    for (int i = 0; i < kCount; ++i) ASSERT_EQ(events_[i], fmt::format("7:{}", i)) << command;
+    for (int i = 0; i < kCount; ++i)
+      ASSERT_EQ(events_[i], delivery_script(7, std::to_string(i))) << command;
     EXPECT_EQ(events_.back(), "reply");
   }
 }
@@ -190,17 +211,19 @@ TEST_F(BridgeTest, CallsRunOffTheEventLoopOneAfterAnotherInArrivalOrder) {
   }
   drain_until([&] { return events_.size() == 7; });
   std::vector<std::string> in_order, async;
+  const std::string async_first = delivery_script(3, "0");
   for (const std::string& e : events_) {
-    (e.starts_with("3:") || e.starts_with("reply async") ? async : in_order).push_back(e);
+    bool on_3 = e.starts_with(async_first.substr(0, async_first.find(',')));
+    (on_3 || e.starts_with("reply async") ? async : in_order).push_back(e);
   }
   EXPECT_THAT(
       in_order,
       testing::ElementsAre(
-          "reply gated \"gated\"", "4:0", "reply inline 1",
+          "reply gated \"gated\"", delivery_script(4, "0"), "reply inline 1",
           "reply plugin " + json_string("Command process.exit is not allowed for window main")));
-  EXPECT_THAT(async, testing::ElementsAre("3:0", "3:1", "reply async 2"));
+  EXPECT_THAT(async, testing::ElementsAre(async_first, delivery_script(3, "1"), "reply async 2"));
   // The asynchronous call started only after the inline call before it had answered.
-  EXPECT_GT(std::ranges::find(events_, "3:0") - events_.begin(),
+  EXPECT_GT(std::ranges::find(events_, async_first) - events_.begin(),
             std::ranges::find(events_, "reply inline 1") - events_.begin());
   gate = nullptr;
 }
@@ -303,7 +326,7 @@ TEST_F(BridgeTest, LargeRepliesTravelOnTheCallsReplyChannel) {
       EXPECT_THAT(r.headers, testing::Contains(std::pair<std::string, std::string>(
                                  std::string(kReplyHeader), std::string(kReplyOnChannel))))
           << label;
-      EXPECT_THAT(events_, testing::ElementsAre("42:" + value, "reply")) << label;
+      EXPECT_THAT(events_, testing::ElementsAre(delivery_script(42, value), "reply")) << label;
     } else {
       EXPECT_EQ(r.body, value) << label;
       EXPECT_TRUE(r.headers.empty()) << label;
@@ -320,6 +343,90 @@ TEST_F(BridgeTest, LargeRepliesTravelOnTheCallsReplyChannel) {
   }
 }
 
+TEST_F(BridgeTest, ByteArraysMayFollowTheJsonArguments) {
+  struct Case {
+    std::string json, lengths, bytes;
+    int status;
+    std::string body;
+  } cases[] = {
+      {R"({"head":"__BYTES__:0","tail":"__BYTES__:1"})", "2,1", "\x01\x02\xff", 200, "[1,2,255]"},
+      {R"({"head":"__BYTES__:1","tail":[9]})", "0,2", "\x07\x08", 200, "[7,8,9]"},
+      {R"({"head":"__BYTES__:0","tail":"__BYTES__:0"})", "0", "", 200, "[]"},
+      // A name without its array is a plain string, refused as any string would be.
+      {R"({"head":"__BYTES__:2","tail":[]})", "1,1", "\x01\x02", 400,
+       json_string("invalid args `head` for command `join_byte_arrays`: invalid type: string "
+                   "\"__BYTES__:2\", expected a sequence")},
+      {R"({"head":[],"tail":[]})", "20,4", "\x01\x02", 400,
+       json_string("IPC call refused: byte-array lengths '20,4' do not fit the body")},
+      {R"({"head":[],"tail":[]})", "1,x", "\x01\x02", 400,
+       json_string("IPC call refused: byte-array lengths '1,x' do not fit the body")},
+      {R"({"head":[],"tail":[]})", "1,", "\x01", 400,
+       json_string("IPC call refused: byte-array lengths '1,' do not fit the body")},
+  };
+  for (const Case& c : cases) {
+    IpcRequest request = post("join_byte_arrays", c.json + c.bytes);
+    request.bytes_lengths = c.lengths;
+    IpcResponse r = call(std::move(request));
+    EXPECT_EQ(r.status, c.status) << c.json << " " << c.lengths;
+    EXPECT_EQ(r.body, c.body) << c.json << " " << c.lengths;
+  }
+}
+
+TEST_F(BridgeTest, ALargeByteResultTravelsAsBase64WhenTheCallerAsksForBytes) {
+  std::vector<std::uint8_t> head(kLargeReplyBytes / 2);
+  for (std::size_t i = 0; i < head.size(); ++i) head[i] = static_cast<std::uint8_t>(i * 7);
+  std::string args = fmt::format(R"({{"head":{},"tail":[1]}})", json_bytes(head));
+  std::vector<std::uint8_t> joined = head;
+  joined.push_back(1);
+  struct Case {
+    std::string command, args, form, script;
+  } cases[] = {
+      {"join_byte_arrays", args, "bytes", bytes_delivery_script(5, joined)},
+      {"join_byte_arrays", args, "", delivery_script(5, json_bytes(joined))},
+      // A value that is no byte array goes as JSON whatever the caller asked.
+      {"sized_reply", R"({"size":262144,"fail":false})", "bytes",
+       delivery_script(5, json_string(std::string(kLargeReplyBytes - 2, 'x')))},
+  };
+  for (const Case& c : cases) {
+    events_.clear();
+    IpcRequest request = post(c.command, c.args);
+    request.reply_channel = "5";
+    request.reply_form = c.form;
+    IpcResponse r = call(std::move(request));
+    EXPECT_EQ(r.status, 200) << c.command << " " << c.form;
+    EXPECT_THAT(events_, testing::ElementsAre(c.script, "reply")) << c.command << " " << c.form;
+  }
+}
+
+TEST(OrderedQueue, ScriptsInARowRunAsOneEvaluationAndJobsKeepTheirPlace) {
+  std::vector<std::string> seen;
+  OrderedQueue queue([] {}, [&](const std::string& script) { seen.push_back(script); });
+  queue.post_script("a;");
+  queue.post_script("b;");
+  queue.post([&] { seen.push_back("job"); });
+  queue.post_script("c;");
+  queue.drain();
+  queue.post_script("d;");
+  queue.drain();
+  queue.drain();
+  EXPECT_THAT(seen, testing::ElementsAre("a;\nb;", "job", "c;", "d;"));
+}
+
+TEST(DeliveryScript, BytesTravelAsBase64) {
+  struct Case {
+    std::string bytes, base64;
+  } cases[] = {
+      {"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
+      {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"\xff\xfe\x01", "//4B"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> bytes(c.bytes.begin(), c.bytes.end());
+    EXPECT_EQ(bytes_delivery_script(3, bytes),
+              "window.__KORVANE_INTERNALS__.deliverBytes(3,'" + c.base64 + "');")
+        << c.base64;
+  }
+}
+
 TEST(DeliveryScript, CarriesTheJsonAsAStringLiteralForJsonParse) {
   struct Case {
     std::string json, literal;
@@ -332,7 +439,7 @@ TEST(DeliveryScript, CarriesTheJsonAsAStringLiteralForJsonParse) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(delivery_script(7, c.json),
-              "window.__KORVANE_INTERNALS__.deliver(7,JSON.parse('" + c.literal + "'))")
+              "window.__KORVANE_INTERNALS__.deliver(7,JSON.parse('" + c.literal + "'));")
         << c.json;
   }
 }

@@ -1,32 +1,15 @@
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it } from 'vitest';
 
-import { internalsKey, type NativeInternals } from '../platform/internals';
+import { installFakeNativeHost, type FakeNativeHost } from '../platform/testing/fakeNativeHost';
 import { parseDump, parseStream } from './parse';
 import { buildProf } from './testing/buildProf';
 import { slot } from './testing/buildStream';
 
-function installHost(reply: (command: string, args: unknown) => [number, unknown]) {
-  const internals: NativeInternals = {
-    ipcUrl: 'korvane://localhost/__ipc/',
-    token: 't',
-    listen: () => {},
-    unlisten: () => {},
-  };
-  (window as unknown as Record<string, unknown>)[internalsKey] = internals;
-  const fetch = vi.fn(async (url: string, init: RequestInit) => {
-    const [status, value] = reply(
-      url.slice(internals.ipcUrl.length),
-      JSON.parse(init.body as string),
-    );
-    return new Response(JSON.stringify(value), { status });
-  });
-  vi.stubGlobal('fetch', fetch);
-  return fetch;
-}
+let host: FakeNativeHost | null = null;
 
 afterEach(() => {
-  Reflect.deleteProperty(window, internalsKey);
-  vi.unstubAllGlobals();
+  host?.uninstall();
+  host = null;
 });
 
 describe('parseDump and parseStream in a plain browser', () => {
@@ -51,21 +34,23 @@ describe('parseDump and parseStream in a plain browser', () => {
 });
 
 describe('parseDump and parseStream in the desktop application', () => {
-  it('send the bytes as an array of numbers with the settings', async () => {
-    const fetch = installHost((command, args) => [200, { command, args }]);
+  it('send the bytes with the settings', async () => {
+    host = installFakeNativeHost();
+    host.scripts.set('parse_dump_bytes', (args) => args);
+    host.scripts.set('parse_stream_bytes', (args) => args);
     expect(await parseDump(new Uint8Array([1, 255]), true)).toEqual({
-      command: 'parse_dump_bytes',
-      args: { bytes: [1, 255], salvage: true },
+      bytes: [1, 255],
+      salvage: true,
     });
-    expect(await parseStream(new Uint8Array([7]))).toEqual({
-      command: 'parse_stream_bytes',
-      args: { bytes: [7], verifyCrc: true },
-    });
-    expect(fetch).toHaveBeenCalledTimes(2);
+    expect(await parseStream(new Uint8Array([7]))).toEqual({ bytes: [7], verifyCrc: true });
+    expect(host.commandsCalled()).toEqual(['parse_dump_bytes', 'parse_stream_bytes']);
   });
 
   it('reject with the native error text unchanged', async () => {
-    installHost(() => [500, 'Dump buffer is smaller than minimum binary header prefix']);
+    host = installFakeNativeHost();
+    host.scripts.set('parse_dump_bytes', () => {
+      throw 'Dump buffer is smaller than minimum binary header prefix';
+    });
     await expect(parseDump(new Uint8Array(4))).rejects.toBe(
       'Dump buffer is smaller than minimum binary header prefix',
     );

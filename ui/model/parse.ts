@@ -8,20 +8,14 @@ import type { DumpParseResult, StreamParseResult } from './types';
 // Rejects with the native error text, or with an Error from the front-end decoder.
 export async function parseDump(bytes: Uint8Array, salvage = false): Promise<DumpParseResult> {
   if (hasNativeHost()) {
-    return invoke<DumpParseResult>('parse_dump_bytes', {
-      bytes: Array.from(bytes),
-      salvage,
-    });
+    return invoke<DumpParseResult>('parse_dump_bytes', { bytes, salvage });
   }
   return parseDumpFallback(bytes, salvage);
 }
 
 export async function parseStream(bytes: Uint8Array, verifyCrc = true): Promise<StreamParseResult> {
   if (hasNativeHost()) {
-    return invoke<StreamParseResult>('parse_stream_bytes', {
-      bytes: Array.from(bytes),
-      verifyCrc,
-    });
+    return invoke<StreamParseResult>('parse_stream_bytes', { bytes, verifyCrc });
   }
   return parseStreamFallback(bytes, verifyCrc);
 }

@@ -1,4 +1,4 @@
 export { Channel, channelPrefix } from './channel';
 export { errorMessage } from './errorMessage';
 export { hasNativeHost } from './hasNativeHost';
-export { invoke, invokeRaw, type CommandArgs, type RawBytes } from './invoke';
+export { invoke, invokeBytes, invokeRaw, type CommandArgs, type RawBytes } from './invoke';

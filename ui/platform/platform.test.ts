@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { Channel, hasNativeHost, invoke, invokeRaw } from '.';
+import { Channel, hasNativeHost, invoke, invokeBytes, invokeRaw } from '.';
 import { internalsKey, type NativeInternals } from './internals';
 
 type Listener = (message: unknown) => void;
@@ -114,6 +114,38 @@ describe('inside the desktop host', () => {
     expect(received).toEqual([{ received: 1 }, { received: 2 }]);
     expect(listeners.has(progress.id)).toBe(false);
     expect(new Channel().id).toBeGreaterThan(progress.id);
+  });
+
+  it('sends Uint8Array arguments as raw bytes after the JSON text, named in order', async () => {
+    const fetch = reply(200, '[]');
+    vi.stubGlobal('fetch', fetch);
+    const head = new Uint8Array([0, 255]);
+    await invoke('join_byte_arrays', { head, tail: new Uint8Array([]), list: [1], more: head });
+    const init = (fetch.mock.calls[0] as unknown as [string, RequestInit])[1];
+    const json = '{"head":"__BYTES__:0","tail":"__BYTES__:1","list":[1],"more":"__BYTES__:2"}';
+    expect(init.body).toEqual(new Uint8Array([...new TextEncoder().encode(json), 0, 255, 0, 255]));
+    expect(init.headers).toMatchObject({
+      'Content-Type': 'application/json',
+      'X-Korvane-Bytes': '2,0,2',
+    });
+  });
+
+  it.each([
+    ['in the response as JSON numbers', [7, 8, 9]],
+    ['on the reply channel as a Uint8Array', new Uint8Array([7, 8, 9])],
+  ])('asks for a byte result and takes it %s', async (_name, value) => {
+    const fetch = vi.fn(async (_url: string, init: RequestInit) => {
+      const headers = init.headers as Record<string, string>;
+      if (Array.isArray(value)) return new Response(JSON.stringify(value), { status: 200 });
+      listeners.get(Number(headers['X-Korvane-Reply-Channel']))?.(value);
+      return new Response('', { status: 200, headers: { 'X-Korvane-Reply': 'channel' } });
+    });
+    vi.stubGlobal('fetch', fetch);
+    const bytes = await invokeBytes('tcp_capture', { timeoutMs: 100 });
+    expect(bytes).toBeInstanceOf(Uint8Array);
+    expect(Array.from(bytes)).toEqual([7, 8, 9]);
+    const init = (fetch.mock.calls[0] as unknown as [string, RequestInit])[1];
+    expect(init.headers).toMatchObject({ 'X-Korvane-Reply-Form': 'bytes' });
   });
 
   it('sends raw bytes, reading a Blob into memory first', async () => {

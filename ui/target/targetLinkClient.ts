@@ -1,4 +1,4 @@
-import { Channel, errorMessage, invoke } from '../platform';
+import { Channel, errorMessage, invoke, invokeBytes } from '../platform';
 import type { CaptureProgress } from './captureProgress';
 import { isConnectionLostError } from './linkErrors';
 import { findCompleteProfFrame } from './profFrame';
@@ -47,8 +47,7 @@ export abstract class TargetLinkClient {
     this.refuseUnlessIdle(this.link.captureBusy);
     return this.exchange(async () => {
       const progress = new Channel<CaptureProgress>((message) => onProgress?.(message));
-      const reply = await invoke<number[]>(this.link.capture, { timeoutMs, progress });
-      const bytes = Uint8Array.from(reply);
+      const bytes = await invokeBytes(this.link.capture, { timeoutMs, progress });
       const frame = findCompleteProfFrame(bytes);
       if (!frame) throw new Error(`Incomplete PROF-BIN response (${bytes.length} bytes received).`);
       return bytes.slice(frame.offset, frame.offset + frame.length);
@@ -59,8 +58,7 @@ export abstract class TargetLinkClient {
   async executeCommand(command: string): Promise<string> {
     this.refuseUnlessIdle(this.link.operationBusy);
     return this.exchange(async () => {
-      const reply = await invoke<number[]>(this.link.targetCommand, { command });
-      return new TextDecoder().decode(Uint8Array.from(reply));
+      return new TextDecoder().decode(await invokeBytes(this.link.targetCommand, { command }));
     });
   }
 

@@ -96,6 +96,8 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
                  .token = header(headers, "X-Korvane-Token"),
                  .content_type = header(headers, "Content-Type"),
                  .reply_channel = header(headers, kReplyChannelHeader.data()),
+                 .reply_form = header(headers, kReplyFormHeader.data()),
+                 .bytes_lengths = header(headers, kBytesHeader.data()),
                  .body = read_body(webkit_uri_scheme_request_get_http_body(request))};
   g_object_ref(request);
   shell.bridge->handle(std::move(ipc), [request](const IpcResponse& r) {
@@ -104,9 +106,8 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   });
 }
 
-void deliver(Shell& shell, std::uint64_t channel, const std::string& json) {
-  std::string js = delivery_script(channel, json);
-  webkit_web_view_evaluate_javascript(shell.view, js.data(), static_cast<gssize>(js.size()),
+void evaluate(Shell& shell, const std::string& script) {
+  webkit_web_view_evaluate_javascript(shell.view, script.data(), static_cast<gssize>(script.size()),
                                       nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
@@ -224,26 +225,26 @@ std::expected<void, std::string> run_desktop_shell(ShellBuilder& builder, const 
   gchar* uuid = g_uuid_string_random();
   const std::string token = uuid;
   g_free(uuid);
-  shell.queue = std::make_unique<OrderedQueue>([] {
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        [](gpointer) -> gboolean {
-          shell.queue->drain();
-          return G_SOURCE_REMOVE;
-        },
-        nullptr, nullptr);
-  });
+  shell.queue = std::make_unique<OrderedQueue>(
+      [] {
+        g_idle_add_full(
+            G_PRIORITY_DEFAULT,
+            [](gpointer) -> gboolean {
+              shell.queue->drain();
+              return G_SOURCE_REMOVE;
+            },
+            nullptr, nullptr);
+      },
+      [](const std::string& script) { evaluate(shell, script); });
   shell.plugins = std::make_unique<PluginRouter>(context.config->grants);
   for (const Plugin& plugin : builder.plugins()) shell.plugins->add(plugin);
-  shell.bridge = std::make_unique<Bridge>(BridgeSetup{
-      .app_origin = shell.origin,
-      .token = token,
-      .window = std::string(wc.label),
-      .handler = builder.handler(),
-      .plugins = shell.plugins.get(),
-      .states = &builder.states(),
-      .queue = shell.queue.get(),
-      .deliver = [](std::uint64_t id, const std::string& json) { deliver(shell, id, json); }});
+  shell.bridge = std::make_unique<Bridge>(BridgeSetup{.app_origin = shell.origin,
+                                                      .token = token,
+                                                      .window = std::string(wc.label),
+                                                      .handler = builder.handler(),
+                                                      .plugins = shell.plugins.get(),
+                                                      .states = &builder.states(),
+                                                      .queue = shell.queue.get()});
 
   WebKitWebContext* web_context = webkit_web_context_new();
   webkit_web_context_register_uri_scheme(web_context, kScheme, on_scheme_request, &shell, nullptr);

@@ -1,11 +1,19 @@
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 
-import { By, Key, until, type WebElement } from 'selenium-webdriver';
+import { By, Key, until } from 'selenium-webdriver';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { startApp, type AppSession } from './support/app';
 import { startSimulatedTarget, type SimulatedTarget } from './support/simtarget';
+import {
+  chooseInTargetMenu,
+  clickButton,
+  connectTcpTarget,
+  findButton,
+  openTargetMenu as openTargetMenuOf,
+  waitForStatus as waitForStatusOf,
+} from './support/windowActions';
 
 // The simulated target's default snapshot: version 5, 16 records of 48 bytes, 32-byte header,
 // 4-byte trailer.
@@ -32,51 +40,12 @@ async function target(options: string[]) {
   return started;
 }
 
-// A button by its text, or by its accessible label when it shows only an icon.
-async function button(text: string): Promise<WebElement> {
-  const locator = By.xpath(
-    `//button[normalize-space(.)=${JSON.stringify(text)} or @aria-label=${JSON.stringify(text)}]`,
-  );
-  return app.driver.wait(until.elementLocated(locator), 5000);
-}
-
-async function click(text: string) {
-  const found = await button(text);
-  await app.driver.wait(until.elementIsEnabled(found), 5000);
-  await found.click();
-}
-
-const targetTrigger = By.xpath("//button[starts-with(normalize-space(.), 'Target:')]");
-
-async function openTargetMenu() {
-  const trigger = await app.driver.findElement(targetTrigger);
-  if ((await trigger.getAttribute('aria-expanded')) !== 'true') await trigger.click();
-  await app.driver.wait(until.elementLocated(By.css('[aria-label="Target connection"]')), 5000);
-}
-
-// The choice that follows a control label inside the open Target menu.
-async function choose(label: string, value: string) {
-  const select = await app.driver.findElement(
-    By.xpath(`//label[normalize-space(.)=${JSON.stringify(label)}]/following::select[1]`),
-  );
-  await app.driver.wait(until.elementIsEnabled(select), 5000);
-  await select.findElement(By.css(`option[value=${JSON.stringify(value)}]`)).click();
-}
-
+const button = (text: string) => findButton(app.driver, text);
+const click = (text: string) => clickButton(app.driver, text);
+const openTargetMenu = () => openTargetMenuOf(app.driver);
+const choose = (label: string, value: string) => chooseInTargetMenu(app.driver, label, value);
 const statusLine = () => app.driver.findElement(By.css('.status-line__message'));
-
-async function waitForStatus(pattern: RegExp, timeout = 10_000): Promise<string> {
-  let last = '';
-  try {
-    await app.driver.wait(async () => {
-      last = await statusLine().getText();
-      return pattern.test(last);
-    }, timeout);
-  } catch {
-    throw new Error(`The status line read "${last}", not ${pattern}`);
-  }
-  return last;
-}
+const waitForStatus = (pattern: RegExp) => waitForStatusOf(app.driver, pattern);
 
 const summary = () => app.driver.findElement(By.css('.target-summary')).getText();
 
@@ -157,17 +126,9 @@ async function targetRoad(
 
 describe('the target road in the real window', () => {
   it('over TCP: connect, capture, query, reset, live capture and a lost link', async () => {
-    await targetRoad('tcp', ['--host', '127.0.0.1'], async (sim) => {
-      await openTargetMenu();
-      await choose('Transport', 'TCP_SOCKET');
-      const endpoint = await app.driver.findElement(By.css('input[aria-label="Target endpoint"]'));
-      await endpoint.clear();
-      await endpoint.sendKeys(sim.address);
-      await click('Connect TCP');
-      await waitForStatus(
-        new RegExp(`^Connected to TCP socket target on ${sim.address}\\. Ready to capture\\.$`),
-      );
-    });
+    await targetRoad('tcp', ['--host', '127.0.0.1'], (sim) =>
+      connectTcpTarget(app.driver, sim.address),
+    );
   });
 
   it('over a pseudo-terminal serial port: the same road', async () => {

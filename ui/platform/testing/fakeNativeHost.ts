@@ -22,6 +22,27 @@ export interface HeldCall extends Call {
   fail(text: string): void;
 }
 
+// The arguments as the native side reads them: byte arrays sent after the JSON text become
+// arrays of numbers where their names stand; a raw request body (an ELF image) is `body`.
+function requestArgs(init: RequestInit): Record<string, unknown> {
+  if (typeof init.body === 'string') return JSON.parse(init.body) as Record<string, unknown>;
+  const body = new Uint8Array(init.body as ArrayBuffer);
+  const lengths = (init.headers as Record<string, string>)['X-Korvane-Bytes'];
+  if (lengths === undefined) return { body };
+  const arrays: number[][] = [];
+  let end = body.length;
+  for (const n of lengths.split(',').map(Number).reverse()) {
+    arrays.unshift(Array.from(body.subarray(end - n, end)));
+    end -= n;
+  }
+  const json = new TextDecoder().decode(body.subarray(0, end));
+  return JSON.parse(json, (_key, value: unknown) =>
+    typeof value === 'string' && value.startsWith('__BYTES__:')
+      ? arrays[Number(value.slice('__BYTES__:'.length))]
+      : value,
+  ) as Record<string, unknown>;
+}
+
 // Stands in for the desktop shell: commands answer from the scripts a test sets, every other
 // call waits until the test answers it, and channel messages reach the page through the same
 // listeners the real shell uses.
@@ -45,11 +66,7 @@ export function installFakeNativeHost() {
     'fetch',
     vi.fn(async (url: string, init: RequestInit) => {
       const command = decodeURIComponent(url.slice(internals.ipcUrl.length));
-      // A raw request body (an ELF image) arrives as `body`.
-      const args =
-        typeof init.body === 'string'
-          ? (JSON.parse(init.body) as Record<string, unknown>)
-          : { body: new Uint8Array(init.body as ArrayBuffer) };
+      const args = requestArgs(init);
       calls.push({ command, args });
       const script = scripts.get(command);
       if (!script)

@@ -1,0 +1,22 @@
+// The scripts that hand channel messages to the page. Each is one statement on one line, so
+// the queue can run several as one evaluation.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace korvane::shell {
+
+// One channel message (JSON text). The JSON travels as a string literal for JSON.parse: a script
+// engine scans a string literal far faster than it parses the same megabytes as an array
+// literal.
+std::string delivery_script(std::uint64_t channel, std::string_view json);
+
+// One channel message whose value is a byte array, for a caller that asked for bytes: base64 in
+// a string literal, a third of the size of the same bytes as JSON numbers, which the page decodes
+// straight into a Uint8Array.
+std::string bytes_delivery_script(std::uint64_t channel, std::span<const std::uint8_t> bytes);
+
+}  // namespace korvane::shell

@@ -1,0 +1,264 @@
+// The largest snapshot (65,535 records with metadata, 3,145,812 bytes) in the real window under
+// Xvfb, against the simulated target on loopback TCP:
+//   - a single capture and an opened file, each from the user's click or file choice to the
+//     painted table, with where the time went (transfer and progress, the capture reply, the
+//     decode call and its reply, the page's work after it), the visible progress updates and the
+//     longest gap between painted frames;
+//   - live capture of the same target: the time between polls and the resident memory of all the
+//     window's processes, then after stopping and clearing.
+// The baseline of the same run is the bare transfer: the same bytes read from the same target
+// by a plain socket in this process.
+//
+//   xvfb-run -a node ui/bench/largestCapture.bench.mjs     (from the repository root)
+//   KORVANE_BENCH_LIVE_SECONDS=120 (default): live capture time; the memory figure takes the
+//   second half.
+import { readdirSync, readFileSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { connect } from 'node:net';
+import { tmpdir, loadavg } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { By } from 'selenium-webdriver';
+import { createServer } from 'vite';
+
+import { installWindowProbe } from './windowProbe.mjs';
+
+const ui = fileURLToPath(new URL('..', import.meta.url));
+const rounds = 3;
+const liveSeconds = Number(process.env.KORVANE_BENCH_LIVE_SECONDS ?? 120);
+const records = 65_535;
+
+const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const fmt = (ms) => `${ms.toFixed(0).padStart(6)} ms`;
+
+const vite = await createServer({
+  root: ui,
+  configFile: false,
+  logLevel: 'error',
+  server: { middlewareMode: true, hmr: false, ws: false },
+  appType: 'custom',
+});
+const load = (path) => vite.ssrLoadModule(path);
+const { startApp } = await load('/e2e/app/support/app.ts');
+const { startSimulatedTarget } = await load('/e2e/app/support/simtarget.ts');
+const actions = await load('/e2e/app/support/windowActions.ts');
+const { largestSnapshot } = await load('/bench/largestSnapshot.ts');
+
+// Resident memory of every process below this one's WebDriver server (the application, its web
+// and network processes), in MB.
+function windowResidentMb() {
+  const parents = new Map();
+  const rss = new Map();
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const status = readFileSync(`/proc/${name}/status`, 'utf8');
+      parents.set(Number(name), Number(/^PPid:\s+(\d+)/m.exec(status)?.[1]));
+      rss.set(Number(name), Number(/^VmRSS:\s+(\d+)/m.exec(status)?.[1] ?? 0));
+    } catch {
+      // The process ended while being read.
+    }
+  }
+  const drivers = [...parents].filter(([, ppid]) => ppid === process.pid).map(([pid]) => pid);
+  let total = 0;
+  const below = (pid) => {
+    for (const [child, ppid] of parents) {
+      if (ppid !== pid) continue;
+      total += rss.get(child) ?? 0;
+      below(child);
+    }
+  };
+  // The simulated target is a direct child too, but has no children: only the driver's tree counts.
+  drivers.forEach(below);
+  return total / 1024;
+}
+
+// The bare transfer: one "prof-dump" over a plain socket, to the last byte.
+function rawTransferMs(address, length) {
+  const [host, port] = [
+    address.slice(0, address.lastIndexOf(':')),
+    address.slice(address.lastIndexOf(':') + 1),
+  ];
+  return new Promise((resolve, reject) => {
+    const t0 = performance.now();
+    let got = 0;
+    const socket = connect({ host, port: Number(port) }, () => socket.write('prof-dump\r\n'));
+    socket.on('data', (chunk) => {
+      got += chunk.length;
+      if (got >= length) {
+        socket.destroy();
+        resolve(performance.now() - t0);
+      }
+    });
+    socket.on('error', reject);
+  });
+}
+
+function describeRun(r) {
+  const call = (name) => r.calls.find((c) => c.command === name);
+  const capture = call('tcp_capture');
+  const decode = call('parse_dump_bytes');
+  const updates = r.progress.filter((p) => p.text !== null);
+  const last = updates.at(-1)?.text ?? null;
+  const parses = r.parses.map((p) => `${p.ms.toFixed(0)} ms/${(p.chars / 1e6).toFixed(1)} MB`);
+  const strings = r.stringifies.map(
+    (p) => `${p.ms.toFixed(0)} ms/${(p.chars / 1e6).toFixed(1)} MB`,
+  );
+  return {
+    painted: r.paintedMs,
+    gap: r.maxFrameGapMs,
+    captureSent: capture?.sent ?? null,
+    captureDone: capture?.read ?? null,
+    decodeSent: decode?.sent ?? null,
+    decodeResponse: decode?.response ?? null,
+    decodeDone: decode?.read ?? null,
+    decodeRequestMb: (decode?.requestChars ?? 0) / 1e6,
+    firstProgress: updates[0]?.at ?? null,
+    lastProgress: updates.at(-1)?.at ?? null,
+    updates: updates.length,
+    lastProgressText: last,
+    parses: parses.join(', ') || '-',
+    stringifies: strings.join(', ') || '-',
+  };
+}
+
+function printRuns(title, runs, baselineMs) {
+  console.log(`${title}, ${runs.length} runs (median; each run's figures below)`);
+  for (const [i, d] of runs.entries()) {
+    const span =
+      d.lastProgress !== null && d.firstProgress !== null ? d.lastProgress - d.firstProgress : 0;
+    const rate = span > 0 ? ((d.updates - 1) * 1000) / span : 0;
+    console.log(
+      `  run ${i + 1}: painted ${fmt(d.painted)}, longest frame gap ${fmt(d.gap)}; ` +
+        `progress ${d.updates} updates in ${span.toFixed(0)} ms (${rate.toFixed(1)}/s), last "${d.lastProgressText}"`,
+    );
+    if (d.captureSent !== null)
+      console.log(`    capture call ${fmt(d.captureSent)} -> value ${fmt(d.captureDone)}`);
+    console.log(
+      `    decode call ${fmt(d.decodeSent)} (request ${d.decodeRequestMb.toFixed(1)} MB) -> response ${fmt(d.decodeResponse)} -> value ${fmt(d.decodeDone)} -> painted ${fmt(d.painted)}`,
+    );
+    console.log(`    JSON.parse ${d.parses}; JSON.stringify ${d.stringifies}`);
+  }
+  const painted = median(runs.map((d) => d.painted));
+  console.log(
+    `  request to painted table ${fmt(painted)}  ratio to the bare transfer ${(painted / baselineMs).toFixed(1)}  (target: under 1500 ms)`,
+  );
+  console.log(
+    `  longest painted-frame gap ${fmt(Math.max(...runs.map((d) => d.gap)))}  (target: at most 200 ms)`,
+  );
+}
+
+async function measure(driver, trigger, doneStatus, act) {
+  await driver.executeScript(
+    'window.__windowProbe.arm(arguments[0], arguments[1], arguments[2])',
+    trigger,
+    doneStatus,
+    records,
+  );
+  await act();
+  const result = await driver.executeAsyncScript(
+    'const done = arguments[0]; window.__windowProbe.result().then(done);',
+  );
+  return describeRun(result);
+}
+
+const folder = mkdtempSync(join(tmpdir(), 'korvane-bench-largest-'));
+const snapshot = largestSnapshot();
+writeFileSync(join(folder, 'snapshot.bin'), snapshot);
+const sim = await startSimulatedTarget([
+  '--host',
+  '127.0.0.1',
+  '--dump-file',
+  join(folder, 'snapshot.bin'),
+]);
+const app = await startApp();
+const { driver } = app;
+await driver.manage().setTimeouts({ script: 60_000 });
+try {
+  console.log(
+    `largest snapshot ${snapshot.length} bytes, ${records} records; load average ${loadavg()
+      .map((l) => l.toFixed(1))
+      .join(' ')} on ${(await import('node:os')).cpus().length} cores`,
+  );
+  const transfers = [];
+  for (let r = 0; r < 5; r++) transfers.push(await rawTransferMs(sim.address, snapshot.length));
+  const transferMs = median(transfers);
+  console.log(`  bare transfer over loopback (baseline)  ${fmt(transferMs)}`);
+
+  await driver.executeScript(`(${installWindowProbe})()`);
+  await sleep(2000);
+  const idleMb = windowResidentMb();
+  await actions.connectTcpTarget(driver, sim.address);
+
+  const captureText = `^Captured ${snapshot.length} bytes from hardware: PROF-BIN v5, ${records} records\\.`;
+  const captures = [];
+  for (let r = 0; r < rounds; r++) {
+    captures.push(
+      await measure(driver, 'click', captureText, () => actions.clickButton(driver, 'Capture')),
+    );
+    await sleep(500);
+  }
+  printRuns('capture over loopback TCP', captures, transferMs);
+
+  const opens = [];
+  await driver.findElement(By.css('button[aria-controls="toolbar-open"]')).click();
+  const chooser = await driver.findElement(
+    By.css('input[type="file"][accept=".bin,.dump"]:not(.workbench__chooser)'),
+  );
+  for (let r = 0; r < rounds; r++) {
+    const name = `largest-${r}.bin`;
+    writeFileSync(join(folder, name), snapshot);
+    const loaded = `^Loaded ${name} \\(${snapshot.length} bytes, PROF-BIN v5, ${records} records\\)$`;
+    opens.push(await measure(driver, 'change', loaded, () => chooser.sendKeys(join(folder, name))));
+    await sleep(500);
+  }
+  printRuns('opening the file', opens, transferMs);
+  await driver.actions().sendKeys('\uE00C').perform();
+
+  // Live capture: polls and memory.
+  const beforeLiveMb = windowResidentMb();
+  await driver.executeScript(
+    "window.__livePolls = window.__windowProbe.watchStatus('^Live hardware poll:')",
+  );
+  await actions.clickButton(driver, 'Live Capture');
+  const samples = [];
+  const started = performance.now();
+  while (performance.now() - started < liveSeconds * 1000) {
+    await sleep(1000);
+    samples.push(windowResidentMb());
+  }
+  const polls = await driver.executeScript(
+    'window.__livePolls.stop(); return window.__livePolls.seen',
+  );
+  await actions.clickButton(driver, 'Stop Capture');
+  const intervals = polls.slice(1).map((t, i) => t - polls[i]);
+  console.log(`live capture for ${liveSeconds} s`);
+  console.log(
+    `  ${polls.length} polls, interval median ${fmt(median(intervals))}, longest ${fmt(Math.max(...intervals))}  (target: at most 1500 ms)`,
+  );
+  const late = samples.slice(samples.length >> 1);
+  const lo = Math.min(...late);
+  const hi = Math.max(...late);
+  console.log(
+    `  resident memory: idle ${idleMb.toFixed(0)} MB, before live ${beforeLiveMb.toFixed(0)} MB, ` +
+      `second half ${lo.toFixed(0)}-${hi.toFixed(0)} MB (spread ${(((hi - lo) / lo) * 100).toFixed(0)} %, target: within 10 %)`,
+  );
+
+  // Stop and clear: the demo switch replaces everything loaded with a fresh session.
+  for (const entry of ['Load Demo', 'Clear Demo']) {
+    await driver.findElement(By.css('button[aria-controls="toolbar-more"]')).click();
+    await actions.clickButton(driver, entry);
+  }
+  await actions.waitForStatus(driver, /^Returned to clean workspace$/);
+  await sleep(10_000);
+  const clearedMb = windowResidentMb();
+  console.log(
+    `  10 s after stopping and clearing ${clearedMb.toFixed(0)} MB, ratio to idle ${(clearedMb / idleMb).toFixed(2)}, to before live ${(clearedMb / beforeLiveMb).toFixed(2)}  (target: within 20 % of before)`,
+  );
+} finally {
+  await app.close();
+  sim.stop();
+  await vite.close();
+  rmSync(folder, { recursive: true, force: true });
+}
