@@ -4,6 +4,7 @@
 #include "lib/json_writer.hpp"
 #include "lib/runtime.hpp"
 #include "shell/delivery_script.hpp"
+#include "shell/reply_parts.hpp"
 
 #include <fmt/format.h>
 
@@ -122,13 +123,24 @@ std::expected<std::pair<std::string, std::vector<RawBody>>, std::string> split_b
   return out;
 }
 
-// The script of a large reply: base64 for a caller that asked for bytes when the value is a
-// byte array, else the JSON itself.
-std::string reply_script(std::uint64_t channel, const std::string& json, bool as_bytes) {
+// Hands a large reply to the page: base64 for a caller that asked for bytes when the value is a
+// byte array; an object with a long array in parts of their own; else the JSON in one script.
+void post_large_reply(OrderedQueue& queue, std::uint64_t channel, const std::string& json,
+                      bool as_bytes) {
   if (as_bytes) {
-    if (auto bytes = decode_bytes(json)) return bytes_delivery_script(channel, *bytes);
+    if (auto bytes = decode_bytes(json)) {
+      queue.post_script(bytes_delivery_script(channel, *bytes));
+      return;
+    }
   }
-  return delivery_script(channel, json);
+  if (auto parts = split_reply(json, kReplyPartBytes)) {
+    for (const std::string& array : parts->arrays) {
+      queue.post_evaluation(part_delivery_script(channel, array));
+    }
+    queue.post_evaluation(joined_delivery_script(channel, parts->rest, parts->key));
+    return;
+  }
+  queue.post_script(delivery_script(channel, json));
 }
 
 }  // namespace
@@ -190,7 +202,7 @@ void Bridge::handle(IpcRequest request, std::function<void(IpcResponse)> finish)
     int status = reply ? 200 : 400;
     std::string body = reply ? std::move(*reply) : json_string(reply.error());
     if (channel && body.size() >= kLargeReplyBytes) {
-      setup_.queue->post_script(reply_script(*channel, body, as_bytes && status == 200));
+      post_large_reply(*setup_.queue, *channel, body, as_bytes && status == 200);
       answer(status, "", true);
     } else {
       answer(status, std::move(body));

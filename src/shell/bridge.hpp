@@ -27,6 +27,10 @@ inline constexpr std::string_view kReplyChannelHeader = "X-Korvane-Reply-Channel
 inline constexpr std::string_view kReplyHeader = "X-Korvane-Reply";
 inline constexpr std::string_view kReplyOnChannel = "channel";
 inline constexpr std::size_t kLargeReplyBytes = 256 * 1024;
+// A large reply that is an object with a long array (a snapshot's records) goes in parts of
+// about this much text, one script evaluation each: one parse of tens of megabytes would hold
+// the page's thread, unpainted, for seconds.
+inline constexpr std::size_t kReplyPartBytes = 1024 * 1024;
 // A caller that expects a byte array may ask for it in bytes form: a large reply then travels
 // as base64 and reaches the page as a Uint8Array rather than an array of numbers.
 inline constexpr std::string_view kReplyFormHeader = "X-Korvane-Reply-Form";

@@ -1,9 +1,12 @@
 // The shell's internals object, injected into the app's top frame at document start. The
-// front end finds it to know that the native core is there; the shell calls `deliver` (or, for
-// a byte array sent as base64, `deliverBytes`) to hand channel messages to the page, several to
-// one script evaluation. `__KORVANE_TOKEN__` is replaced by the running process's token.
+// front end finds it to know that the native core is there; the shell calls `deliver` to hand
+// channel messages to the page, several to one script evaluation; `deliverBytes` for a byte
+// array sent as base64; `deliverPart` and `deliverJoined` for a large object whose long array
+// comes in parts, one evaluation each. `__KORVANE_TOKEN__` is replaced by the running process's
+// token.
 (() => {
   const channels = new Map();
+  const parts = new Map();
   const fromBase64 = Uint8Array.fromBase64
     ? (text) => Uint8Array.fromBase64(text)
     : (text) => {
@@ -38,6 +41,23 @@
       deliver,
       deliverBytes(id, base64) {
         deliver(id, fromBase64(base64));
+      },
+      deliverPart(id, elements) {
+        const list = parts.get(id);
+        if (list) list.push(elements);
+        else parts.set(id, [elements]);
+      },
+      deliverJoined(id, value, key) {
+        const list = parts.get(id) ?? [];
+        parts.delete(id);
+        // Defined, not assigned: a member named "__proto__" must stay a plain member.
+        Object.defineProperty(value, key, {
+          value: list.length === 1 ? list[0] : [].concat(...list),
+          enumerable: true,
+          writable: true,
+          configurable: true,
+        });
+        deliver(id, value);
       },
     }),
   });

@@ -14,6 +14,13 @@ namespace korvane::shell {
 // literal.
 std::string delivery_script(std::uint64_t channel, std::string_view json);
 
+// A large reply in parts (see reply_parts.hpp): each part adds elements to the array the page
+// collects for the channel, and the joined script delivers the object with them put in place
+// of its `key` member (`key_literal`: the member name as a JSON string literal).
+std::string part_delivery_script(std::uint64_t channel, std::string_view array_json);
+std::string joined_delivery_script(std::uint64_t channel, std::string_view object_json,
+                                   std::string_view key_literal);
+
 // One channel message whose value is a byte array, for a caller that asked for bytes: base64 in
 // a string literal, a third of the size of the same bytes as JSON numbers, which the page decodes
 // straight into a Uint8Array.

@@ -24,6 +24,10 @@ void OrderedQueue::post_script(std::string script) {
   if (wake) wake_();
 }
 
+void OrderedQueue::post_evaluation(std::string script) {
+  post([this, script = std::move(script)] { evaluate_(script); });
+}
+
 void OrderedQueue::drain() {
   std::deque<std::variant<std::function<void()>, std::string>> batch;
   {

@@ -24,6 +24,9 @@ class OrderedQueue {
   // evaluation: each evaluation is a task of its own in the page, and a burst of progress
   // messages would otherwise cost one task (and one redraw) each.
   void post_script(std::string script);
+  // Any thread. A script that runs as an evaluation of its own, so the page may paint a frame
+  // before and after it.
+  void post_evaluation(std::string script);
   // Event-loop thread: runs every script and job posted so far, oldest first.
   void drain();
 

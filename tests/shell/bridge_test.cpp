@@ -72,7 +72,17 @@ Reply join_bytes(Call& call) {
   return json_bytes(*head);
 }
 
-constexpr std::array<CommandRow, 5> kRows = {{
+// Answers {"count":N,"list":[0,1,...,N-1]}.
+Reply counted_list(Call& call) {
+  auto count = call.arg<std::uint64_t>("count");
+  if (!count) return std::unexpected(count.error());
+  std::string list;
+  for (std::uint64_t i = 0; i < *count; ++i) list += (i ? "," : "") + std::to_string(i);
+  return fmt::format(R"({{"count":{},"list":[{}]}})", *count, list);
+}
+
+constexpr std::array<CommandRow, 6> kRows = {{
+    {"counted_list_reply", &counted_list},
     {"emit_inline_messages", &emit_inline},
     {"emit_async_messages", &emit_async},
     {"sized_reply", &sized_reply},
@@ -396,6 +406,34 @@ TEST_F(BridgeTest, ALargeByteResultTravelsAsBase64WhenTheCallerAsksForBytes) {
     EXPECT_EQ(r.status, 200) << c.command << " " << c.form;
     EXPECT_THAT(events_, testing::ElementsAre(c.script, "reply")) << c.command << " " << c.form;
   }
+}
+
+TEST_F(BridgeTest, AnObjectWithALongArrayReachesThePageInPartsOfTheirOwn) {
+  constexpr int kCount = 400000;
+  IpcRequest request = post("counted_list_reply", fmt::format(R"({{"count":{}}})", kCount));
+  request.reply_channel = "9";
+  evaluations_ = 0;
+  IpcResponse r = call(std::move(request));
+  EXPECT_EQ(r.status, 200);
+  ASSERT_GE(events_.size(), 4u);
+  const std::string part = "window.__KORVANE_INTERNALS__.deliverPart(9,JSON.parse('[";
+  std::string list;
+  for (std::size_t i = 0; i + 2 < events_.size(); ++i) {
+    ASSERT_TRUE(events_[i].starts_with(part)) << events_[i].substr(0, 80);
+    std::string_view elements(events_[i]);
+    elements.remove_prefix(part.size());
+    elements.remove_suffix(std::string_view("]'));").size());
+    list += (list.empty() ? "" : ",") + std::string(elements);
+  }
+  std::string expected;
+  for (int i = 0; i < kCount; ++i) expected += (i ? "," : "") + std::to_string(i);
+  EXPECT_EQ(list, expected);
+  EXPECT_EQ(
+      events_[events_.size() - 2],
+      joined_delivery_script(9, fmt::format(R"({{"count":{},"list":[]}})", kCount), "\"list\""));
+  EXPECT_EQ(events_.back(), "reply");
+  // Each part, and the joined object, is an evaluation of its own.
+  EXPECT_EQ(evaluations_, static_cast<int>(events_.size()) - 1);
 }
 
 TEST(OrderedQueue, ScriptsInARowRunAsOneEvaluationAndJobsKeepTheirPlace) {

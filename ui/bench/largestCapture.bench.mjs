@@ -101,13 +101,16 @@ function describeRun(r) {
   const decode = call('parse_dump_bytes');
   const updates = r.progress.filter((p) => p.text !== null);
   const last = updates.at(-1)?.text ?? null;
-  const parses = r.parses.map((p) => `${p.ms.toFixed(0)} ms/${(p.chars / 1e6).toFixed(1)} MB`);
+  const parses = r.parses.map(
+    (p) => `${p.ms.toFixed(0)} ms/${(p.chars / 1e6).toFixed(1)} MB at ${p.at.toFixed(0)} ms`,
+  );
   const strings = r.stringifies.map(
     (p) => `${p.ms.toFixed(0)} ms/${(p.chars / 1e6).toFixed(1)} MB`,
   );
   return {
     painted: r.paintedMs,
     gap: r.maxFrameGapMs,
+    gapEnd: r.maxFrameGapEndMs,
     captureSent: capture?.sent ?? null,
     captureDone: capture?.read ?? null,
     decodeSent: decode?.sent ?? null,
@@ -130,7 +133,7 @@ function printRuns(title, runs, baselineMs) {
       d.lastProgress !== null && d.firstProgress !== null ? d.lastProgress - d.firstProgress : 0;
     const rate = span > 0 ? ((d.updates - 1) * 1000) / span : 0;
     console.log(
-      `  run ${i + 1}: painted ${fmt(d.painted)}, longest frame gap ${fmt(d.gap)}; ` +
+      `  run ${i + 1}: painted ${fmt(d.painted)}, longest frame gap ${fmt(d.gap)} (ending at ${fmt(d.gapEnd)}); ` +
         `progress ${d.updates} updates in ${span.toFixed(0)} ms (${rate.toFixed(1)}/s), last "${d.lastProgressText}"`,
     );
     if (d.captureSent !== null)

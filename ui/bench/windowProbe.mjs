@@ -90,11 +90,15 @@ export function installWindowProbe() {
   function summary(r, paintedAt) {
     const frames = r.frames.filter((t) => t >= r.t0);
     let gap = 0;
-    for (let i = 1; i < frames.length; i++) gap = Math.max(gap, frames[i] - frames[i - 1]);
+    let gapEnd = r.t0;
+    for (let i = 1; i < frames.length; i++) {
+      if (frames[i] - frames[i - 1] > gap) [gap, gapEnd] = [frames[i] - frames[i - 1], frames[i]];
+    }
     const rel = (list) => list.map((e) => ({ ...e, at: since(e.at) }));
     return {
       paintedMs: paintedAt - r.t0,
       maxFrameGapMs: gap,
+      maxFrameGapEndMs: gapEnd - r.t0,
       progress: rel(r.progress),
       status: rel(r.status),
       calls: r.calls.map((c) => ({

@@ -1,0 +1,48 @@
+#include "shell/reply_parts.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace korvane::shell {
+namespace {
+
+TEST(SplitReply, TheLargestArrayIsCutAtElementBoundariesOnly) {
+  // Elements whose text holds commas, brackets, braces and escaped quotes.
+  const std::string json =
+      R"({"small":[1],"list":["a,b",{"x":[1,2]},"q\"],[",[3,[4]],5,"\\",6],"tail":"t"})";
+  auto parts = split_reply(json, 4);
+  ASSERT_TRUE(parts);
+  EXPECT_EQ(parts->key, "\"list\"");
+  EXPECT_THAT(parts->arrays, testing::ElementsAre(R"(["a,b"])", R"([{"x":[1,2]}])", R"(["q\"],["])",
+                                                  "[[3,[4]]]", "[5,\"\\\\\"]", "[6]"));
+  EXPECT_EQ(parts->rest, R"({"small":[1],"list":[],"tail":"t"})");
+
+  auto whole = split_reply(json, 1000);
+  EXPECT_FALSE(whole);
+}
+
+TEST(SplitReply, PartsHoldAtLeastThePartSizeOfText) {
+  std::string list;
+  for (int i = 0; i < 100; ++i) list += (i ? "," : "") + std::to_string(1000 + i);
+  auto parts = split_reply(R"({"records":[)" + list + "]}", 49);
+  ASSERT_TRUE(parts);
+  std::string joined;
+  for (const std::string& a : parts->arrays) {
+    if (&a != &parts->arrays.back()) {
+      EXPECT_GE(a.size() - 2, 49u) << a;
+    }
+    joined += (joined.empty() ? "" : ",") + a.substr(1, a.size() - 2);
+  }
+  EXPECT_EQ(joined, list);
+  EXPECT_EQ(parts->arrays.size(), 10u);
+}
+
+TEST(SplitReply, OnlyObjectsWithALongArrayAreCut) {
+  for (std::string json : {R"("a long string, no object")", "[1,2,3,4,5,6,7,8,9]",
+                           R"({"text":"aaaaaaaaaaaaaaaa"})", R"({"list":[1]})", "{bad"}) {
+    EXPECT_FALSE(split_reply(json, 4)) << json;
+  }
+}
+
+}  // namespace
+}  // namespace korvane::shell
