@@ -8,7 +8,7 @@ import type { DisplayUnit, StreamParseResult } from '../../model';
 import type { SymbolMap } from '../../symbols/types';
 import { TimelineChart, type Hover } from './TimelineChart';
 import type { TimelineTheme } from './timelineColors';
-import { TimelineInspector } from './TimelineInspector';
+import { TimelineDetailsLine } from './TimelineDetailsLine';
 import { TimelineLegend } from './TimelineLegend';
 import { buildTimelineModel } from './timelineModel';
 import { buildSpanColumns, timelineSpanAt, type SpanColumns } from './timelineSpans';
@@ -198,7 +198,7 @@ export function TimelineView({
           />
           <footer className="timeline-view__footer">
             <TimelineLegend />
-            <TimelineInspector
+            <TimelineDetailsLine
               span={shownIndex === null ? null : timelineSpanAt(spans, shownIndex)}
               pinned={pinnedSpan !== null}
               displayUnit={displayUnit}

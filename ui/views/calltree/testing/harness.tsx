@@ -7,7 +7,7 @@ import type { DumpRecord } from '../../../model';
 import { buildBoundedCallTree } from '../callTree';
 import { completeCallGraph, edgeBuilder, realisticCallGraph } from './callGraphs';
 import type { CallGraphKind, CallTreeHarness } from './harnessTypes';
-import { InspectingView } from './InspectingView';
+import { SelectionTrackingView } from './SelectionTrackingView';
 
 // A small firmware: a main loop, tasks called at several sites, an interrupt entry without a
 // record of its own and a cycle between two helpers.
@@ -73,7 +73,7 @@ function render(nodeBudget: number | undefined) {
   root = createRoot(document.getElementById('root') as HTMLElement);
   flushSync(() =>
     root?.render(
-      <InspectingView
+      <SelectionTrackingView
         records={harness.records}
         nodeBudget={nodeBudget}
         onInspected={(r) => harness.inspections.push(`${r.functionName} from ${r.callerName}`)}

@@ -6,7 +6,7 @@ import { formatCycles, type DisplayUnit } from '../../model';
 import type { TimelineSpan } from './timelineSpans';
 import { copiedLabel } from './timelineText';
 
-interface TimelineInspectorProps {
+interface TimelineDetailsLineProps {
   span: TimelineSpan | null;
   pinned: boolean;
   displayUnit: DisplayUnit;
@@ -48,12 +48,12 @@ function CopyButton({ text }: { text: string }) {
   );
 }
 
-export function TimelineInspector({
+export function TimelineDetailsLine({
   span,
   pinned,
   displayUnit,
   frequency,
-}: TimelineInspectorProps) {
+}: TimelineDetailsLineProps) {
   if (!span)
     return (
       <p className="timeline-inspector muted">

@@ -4,7 +4,7 @@ import type { DumpRecord } from '../../../model';
 import { CallTreeView } from '../CallTreeView';
 
 // The call-tree view keeping the inspected record as the workbench root does.
-export function InspectingView({
+export function SelectionTrackingView({
   records,
   nodeBudget,
   onInspected,
