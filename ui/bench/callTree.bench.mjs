@@ -6,11 +6,9 @@
 // 2,000,000 nodes decides, and a tree that does not fit the probe is reported, not run.
 //
 //   node ui/bench/callTree.bench.mjs     (from the repository root)
-import { fileURLToPath } from 'node:url';
 
-import { createServer } from 'vite';
+import { median, openHarnessBench } from './harnessBench.mjs';
 
-const ui = fileURLToPath(new URL('..', import.meta.url));
 const rounds = 5;
 const probeNodes = 2_000_000;
 const cases = [
@@ -20,28 +18,7 @@ const cases = [
   { label: 'complete graph of 8 (64 records)', graph: 'complete8' },
 ];
 
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[sorted.length >> 1];
-}
-
-const vite = await createServer({
-  root: ui,
-  configFile: false,
-  logLevel: 'error',
-  server: { middlewareMode: true, hmr: false, ws: false },
-  appType: 'custom',
-});
-const { serveHarnessPage } = await vite.ssrLoadModule('/e2e/browser/support/harnessPage.ts');
-const { launchChromium } = await vite.ssrLoadModule('/e2e/browser/support/chromium.ts');
-const site = await serveHarnessPage('views/calltree/testing/harness.html');
-const browser = await launchChromium();
-
-async function freshPage() {
-  const page = await browser.newPage({ locale: 'en-US', viewport: { width: 1480, height: 920 } });
-  await page.goto(site.url);
-  return page;
-}
+const { freshPage, close } = await openHarnessBench('views/calltree/testing/harness.html');
 
 const build = (page, options) => page.evaluate((o) => window.callTreeHarness.timeBuild(o), options);
 const render = (page, options) =>
@@ -95,7 +72,5 @@ try {
     `machine yardstick: 100,000 small objects made in ${median(reference).toFixed(1)} ms`,
   );
 } finally {
-  await browser.close();
-  site.close();
-  await vite.close();
+  await close();
 }

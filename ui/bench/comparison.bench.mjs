@@ -5,36 +5,13 @@
 // show how it scales.
 //
 //   node ui/bench/comparison.bench.mjs     (from the repository root)
-import { fileURLToPath } from 'node:url';
 
-import { createServer } from 'vite';
+import { median, openHarnessBench } from './harnessBench.mjs';
 
-const ui = fileURLToPath(new URL('..', import.meta.url));
 const sizes = [1000, 10_000, 65_535];
 const rounds = 5;
 
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[sorted.length >> 1];
-}
-
-const vite = await createServer({
-  root: ui,
-  configFile: false,
-  logLevel: 'error',
-  server: { middlewareMode: true, hmr: false, ws: false },
-  appType: 'custom',
-});
-const { serveHarnessPage } = await vite.ssrLoadModule('/e2e/browser/support/harnessPage.ts');
-const { launchChromium } = await vite.ssrLoadModule('/e2e/browser/support/chromium.ts');
-const site = await serveHarnessPage('views/compare/testing/harness.html');
-const browser = await launchChromium();
-
-async function freshPage() {
-  const page = await browser.newPage({ locale: 'en-US', viewport: { width: 1480, height: 920 } });
-  await page.goto(site.url);
-  return page;
-}
+const { freshPage, close } = await openHarnessBench('views/compare/testing/harness.html');
 
 try {
   const results = [];
@@ -87,7 +64,5 @@ try {
     `ratio windowed / every row, first render at 10,000: ${(tenThousand.firstRender / everyRow).toPrecision(3)}`,
   );
 } finally {
-  await browser.close();
-  site.close();
-  await vite.close();
+  await close();
 }

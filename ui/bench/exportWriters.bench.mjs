@@ -48,7 +48,8 @@ try {
   const span = demo.events.at(-1).timestamp + 1;
   const events = [];
   for (let copy = 0; events.length < 100_000; copy++) {
-    for (const event of demo.events) events.push({ ...event, timestamp: event.timestamp + copy * span });
+    for (const event of demo.events)
+      events.push({ ...event, timestamp: event.timestamp + copy * span });
   }
   const spans = buildTimelineSpans(events.slice(0, 100_000), demoSymbols, demoTaskNames);
 

@@ -4,36 +4,13 @@
 // to show them all).
 //
 //   node ui/bench/metricsTable.bench.mjs     (from the repository root)
-import { fileURLToPath } from 'node:url';
 
-import { createServer } from 'vite';
+import { median, openHarnessBench } from './harnessBench.mjs';
 
-const ui = fileURLToPath(new URL('..', import.meta.url));
 const sizes = [1000, 10_000, 65_535];
 const rounds = 5;
 
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[sorted.length >> 1];
-}
-
-const vite = await createServer({
-  root: ui,
-  configFile: false,
-  logLevel: 'error',
-  server: { middlewareMode: true, hmr: false, ws: false },
-  appType: 'custom',
-});
-const { serveHarnessPage } = await vite.ssrLoadModule('/e2e/browser/support/harnessPage.ts');
-const { launchChromium } = await vite.ssrLoadModule('/e2e/browser/support/chromium.ts');
-const site = await serveHarnessPage('views/metrics/testing/harness.html');
-const browser = await launchChromium();
-
-async function freshPage() {
-  const page = await browser.newPage({ locale: 'en-US', viewport: { width: 1480, height: 920 } });
-  await page.goto(site.url);
-  return page;
-}
+const { freshPage, close } = await openHarnessBench('views/metrics/testing/harness.html');
 
 // Milliseconds from the next event of `type` to the frame painted after it.
 async function timed(page, type, act) {
@@ -107,7 +84,5 @@ try {
     `ratio windowed / every row, first render at 65,535: ${(windowed / baseline).toPrecision(3)} (every row ${(baseline / windowed).toFixed(0)} times slower)`,
   );
 } finally {
-  await browser.close();
-  site.close();
-  await vite.close();
+  await close();
 }

@@ -6,11 +6,9 @@
 //
 //   node ui/bench/timeline.bench.mjs     (from the repository root)
 import { cpus, loadavg } from 'node:os';
-import { fileURLToPath } from 'node:url';
 
-import { createServer } from 'vite';
+import { median, openHarnessBench } from './harnessBench.mjs';
 
-const ui = fileURLToPath(new URL('..', import.meta.url));
 const sizes = [100_000, 1_000_000];
 // Zoom In seven times: 1.5^7, about 17 times the whole stream's detail.
 const zoomClicks = 7;
@@ -19,28 +17,10 @@ const frames = 30;
 const events = 12;
 const widthPx = 1244;
 
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[sorted.length >> 1];
-}
-
-const vite = await createServer({
-  root: ui,
-  configFile: false,
-  logLevel: 'error',
-  server: { middlewareMode: true, hmr: false, ws: false },
-  appType: 'custom',
+const { freshPage, close } = await openHarnessBench('views/timeline/testing/timelineHarness.html', {
+  width: 1280,
+  height: 900,
 });
-const { serveHarnessPage } = await vite.ssrLoadModule('/e2e/browser/support/harnessPage.ts');
-const { launchChromium } = await vite.ssrLoadModule('/e2e/browser/support/chromium.ts');
-const site = await serveHarnessPage('views/timeline/testing/timelineHarness.html');
-const browser = await launchChromium();
-
-async function freshPage() {
-  const page = await browser.newPage({ locale: 'en-US', viewport: { width: 1280, height: 900 } });
-  await page.goto(site.url);
-  return page;
-}
 
 // Milliseconds from the next event of `type` to the frame painted after it.
 async function timed(page, type, act) {
@@ -121,7 +101,5 @@ try {
     `ratio baseline / index at ${last.eventCount} events: pan work ${ratio(last.work['scan-pan'], last.work['index-pan'])}x, hover work ${ratio(last.work['scan-hover'], last.work['index-hover'])}x, pan to paint ${ratio(last.scanned.pan, last.indexed.pan)}x, hover to paint ${ratio(last.scanned.hover, last.indexed.hover)}x`,
   );
 } finally {
-  await browser.close();
-  site.close();
-  await vite.close();
+  await close();
 }

@@ -1,0 +1,39 @@
+// What the Chromium benchmarks of the views share: the median of a few rounds, and one harness
+// page served with its modules through Vite and opened in Chromium, fresh for each case.
+import { fileURLToPath } from 'node:url';
+
+import { createServer } from 'vite';
+
+const ui = fileURLToPath(new URL('..', import.meta.url));
+
+export function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[sorted.length >> 1];
+}
+
+// `harnessPage` is a path under ui/; `close` ends the browser, the page's server and Vite.
+export async function openHarnessBench(harnessPage, viewport = { width: 1480, height: 920 }) {
+  const vite = await createServer({
+    root: ui,
+    configFile: false,
+    logLevel: 'error',
+    server: { middlewareMode: true, hmr: false, ws: false },
+    appType: 'custom',
+  });
+  const { serveHarnessPage } = await vite.ssrLoadModule('/e2e/browser/support/harnessPage.ts');
+  const { launchChromium } = await vite.ssrLoadModule('/e2e/browser/support/chromium.ts');
+  const site = await serveHarnessPage(harnessPage);
+  const browser = await launchChromium();
+  return {
+    async freshPage() {
+      const page = await browser.newPage({ locale: 'en-US', viewport });
+      await page.goto(site.url);
+      return page;
+    },
+    async close() {
+      await browser.close();
+      site.close();
+      await vite.close();
+    },
+  };
+}
