@@ -3,6 +3,7 @@ import { describe, expect, it } from 'vitest';
 
 import { buildProf } from '../../model/testing/buildProf';
 import { builtBundle, openWorkbench, screenshotPath } from './support/browserSuite';
+import { exportAs } from './support/exportDialog';
 
 declare global {
   interface Window {
@@ -64,13 +65,11 @@ describe('exports in Chromium', () => {
       'Perfetto Timeline Trace JSON',
     ];
     for (const [index, label] of formats.entries()) {
-      await page.getByRole('button', { name: 'Export...' }).click();
-      const dialog = page.getByRole('dialog', { name: 'Export Telemetry & Reports' });
-      await dialog.getByRole('radio', { name: new RegExp(label) }).check();
-      if (index === 3) await page.screenshot({ path: screenshotPath('export-dialog-dark.png') });
-      names.push(
-        await download(page, () => dialog.getByRole('button', { name: /^Export [._]/ }).click()),
-      );
+      const screenshot =
+        index === 3
+          ? () => page.screenshot({ path: screenshotPath('export-dialog-dark.png') })
+          : undefined;
+      names.push((await exportAs(page, label, screenshot)).suggestedFilename());
     }
     const hex = names[1]?.replace(/^profiler_(.*)\.csv$/, '$1');
     expect(names).toEqual([
