@@ -17,6 +17,7 @@ const layers = [
   'workspace', // workspace files: the settings saved and opened
   'updates', // the update dialog and its flows
   'toolbar', // toolbar, menus, status line, welcome card, feedback strip
+  'palette', // the command palette: its list of everything runnable, ranking and dialog
   'workbench', // the root, its state and App with the layout
 ];
 

@@ -23,7 +23,8 @@ export const latencyBucketLabels: readonly LatencyBucketLabel[] = [
 let integerFormat: Intl.NumberFormat | undefined;
 let oneDecimalFormat: Intl.NumberFormat | undefined;
 
-function groupedInteger(value: number): string {
+// An integer with the default locale's digit grouping.
+export function groupedInteger(value: number): string {
   integerFormat ??= new Intl.NumberFormat(undefined, {
     maximumFractionDigits: 0,
   });

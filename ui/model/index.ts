@@ -16,6 +16,7 @@ export {
   formatBucketLabel,
   formatCycles,
   formatCyclesAsTime,
+  groupedInteger,
   latencyBucketLabels,
   type LatencyBucketLabel,
 } from './format';

@@ -46,20 +46,22 @@ import { exportFromDialog } from '../export/exportFlow';
 import { sessionHex } from '../export/exportFormats';
 import { streamIntegrityWarning } from '../export/streamIntegrityWarning';
 import { UpdatesDialog } from '../updates/UpdatesDialog';
-import { workbenchExportHost } from '../export/workbenchExport';
-import { downloadFile } from '../export/downloadFile';
-import { openWorkspaceFile, saveWorkspace } from '../workspace/workspaceActions';
+import { openWorkspaceFile } from '../workspace/workspaceActions';
 import { OperationFeedback } from '../toolbar/OperationFeedback';
 import { Toolbar } from '../toolbar/Toolbar';
 import { toggleSalvage } from '../toolbar/toolbarActions';
 import { WelcomeCard } from '../toolbar/WelcomeCard';
+import { CommandPalette } from '../palette/CommandPalette';
+import { usePaletteShortcut } from '../palette/paletteShortcut';
 import { AnalysisTabs, type ActiveView } from './AnalysisTabs';
+import { exportHostOf, saveWorkspaceOf } from './contextActions';
 import { historyHandlers } from './historyActions';
 import type { DialogId } from './rootTypes';
 import { shownRecord } from './shownRecord';
 import { SnapshotHistoryPanel } from './SnapshotHistoryPanel';
 import { SnapshotLine } from './SnapshotLine';
 import { useWorkbenchState } from './useWorkbenchState';
+import { workbenchPaletteCommands } from './workbenchPalette';
 import { exposeWorkbenchToAutomation } from './workbenchAutomation';
 import type { WorkbenchContext } from './workbenchContext';
 
@@ -196,8 +198,13 @@ const dialogs: Record<DialogId, Entry> = {
       isCapturing={state.isLive || state.isTargetBusy}
     />
   ),
-  // Finds and runs any command or view by name.
-  palette: () => null,
+  // Finds and runs any command, view or function by name.
+  palette: (context) => (
+    <CommandPalette
+      commands={workbenchPaletteCommands(context)}
+      onClose={() => context.root.ui.setOpenDialog(null)}
+    />
+  ),
 };
 
 // Panels beside the active view, and dialogs whose choices outlive each opening: always
@@ -206,31 +213,14 @@ const drawers: Record<string, Entry> = {
   // The shown record's details, opened by choosing a row.
   inspector: () => null,
   // Writes the shown data in a chosen format; keeps the chosen format between openings.
-  export: ({ root, state, budgeted, staticTiming }) => (
+  export: (context) => (
     <ExportDialog
-      isOpen={state.openDialog === 'export'}
-      onClose={() => root.ui.setOpenDialog(null)}
-      hasDump={budgeted !== null}
-      hasStream={state.session.streamData !== null}
-      sessionIdHex={sessionHex(budgeted?.header.sessionId ?? null)}
-      onExport={(format, fileName) =>
-        exportFromDialog(
-          workbenchExportHost(
-            root,
-            {
-              budgeted,
-              stream: state.session.streamData,
-              loadedSymbols: state.loadedSymbols,
-              warnPercent: state.warnPercent,
-              staticTiming,
-              staticAnalysisName: state.staticAnalysis?.name ?? null,
-            },
-            (question) => window.confirm(question),
-          ),
-          format,
-          fileName,
-        )
-      }
+      isOpen={context.state.openDialog === 'export'}
+      onClose={() => context.root.ui.setOpenDialog(null)}
+      hasDump={context.budgeted !== null}
+      hasStream={context.state.session.streamData !== null}
+      sessionIdHex={sessionHex(context.budgeted?.header.sessionId ?? null)}
+      onExport={(format, fileName) => exportFromDialog(exportHostOf(context), format, fileName)}
     />
   ),
 };
@@ -262,6 +252,7 @@ export default function App() {
   useEffect(() => applyTheme(theme), [theme]);
   useEffect(() => (hasNativeHost() ? startWatchPolling(root) : undefined), [root]);
   useEffect(() => exposeWorkbenchToAutomation(root), [root]);
+  usePaletteShortcut(local.togglePalette);
   useEffect(() => {
     if (transport === 'UART_SERIAL' && hasNativeHost()) void refreshSerialPorts(root, false);
   }, [root, transport]);
@@ -308,6 +299,7 @@ export default function App() {
   const context: WorkbenchContext = {
     root,
     state,
+    local,
     budgeted,
     shownRecord: shownRecord(budgeted?.records ?? [], state.selectedRecord),
     slaRows,
@@ -374,16 +366,7 @@ export default function App() {
         onImportWorkspaceFile={(file) =>
           void root.guard.runImport('Opening workspace.', () => openWorkspaceFile(root, file))
         }
-        onSaveWorkspace={() =>
-          saveWorkspace(
-            root,
-            {
-              wcetAllowanceText: state.wcetAllowanceText,
-              portName: hasNativeHost() ? state.serialPortName : '',
-            },
-            downloadFile,
-          )
-        }
+        onSaveWorkspace={() => saveWorkspaceOf(context)}
         onImportWcetFile={(file) =>
           void root.guard.runImport('Importing static analysis.', () =>
             importStaticAnalysisFile(staticAnalysisImportHost(root), file),
@@ -410,6 +393,7 @@ export default function App() {
         theme={theme}
         onToggleTheme={() => local.setTheme(toggledTheme)}
         onOpenUpdatesModal={() => root.ui.setOpenDialog('updates')}
+        onOpenPalette={() => root.ui.setOpenDialog('palette')}
         openTargetRequest={state.openTargetRequest}
         nativeEnvironment={hasNativeHost()}
         openButtonRef={openMenuButton}

@@ -54,6 +54,10 @@ export function useWorkbenchState() {
   const [analysisSidecar, setAnalysisSidecar] = useState<SidecarImport | null>(null);
   const [analysisClockText, setAnalysisClockText] = useState('');
   const [wcetAllowanceText, setWcetAllowanceText] = useState('0');
+  // The shortcut opens or closes the palette without reading the rendered state.
+  const [togglePalette] = useState(
+    () => () => setOpenDialog((open) => (open === 'palette' ? null : 'palette')),
+  );
 
   const [root] = useState(
     () =>
@@ -129,8 +133,9 @@ export function useWorkbenchState() {
       wcetAllowanceText,
     },
     // Rendered state no flow changes.
-    local: { setSalvageMode, setTheme, setIsDraggingFiles },
+    local: { setSalvageMode, setTheme, setIsDraggingFiles, togglePalette },
   };
 }
 
 export type WorkbenchRenderState = ReturnType<typeof useWorkbenchState>['state'];
+export type WorkbenchLocalSetters = ReturnType<typeof useWorkbenchState>['local'];

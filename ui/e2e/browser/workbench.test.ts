@@ -37,11 +37,11 @@ describe('the workbench layout in Chromium', () => {
   it('reaches the tabs in order with the keyboard and opens a view with Enter or Space', async () => {
     const page = await open();
     const reached: string[] = [];
-    for (let i = 0; i < 15; i++) {
+    for (let i = 0; i < 16; i++) {
       await page.keyboard.press('Tab');
       reached.push(await focusedName(page));
     }
-    // Capture, Live Capture and the palette are disabled in a plain browser.
+    // Capture and Live Capture are disabled in a plain browser.
     expect(reached).toEqual([
       'Open',
       'Target: Disconnected',
@@ -49,6 +49,7 @@ describe('the workbench layout in Chromium', () => {
       'µs',
       'ms',
       'Switch to Light theme',
+      'Command palette (Ctrl+K)',
       'Export...',
       'More actions',
       ...tabNames,
