@@ -29,6 +29,7 @@ import { SlaBudgetsPanel } from '../views/budgets/SlaBudgetsPanel';
 import { useSlaAlarm } from '../views/budgets/useSlaAlarm';
 import { CallTreeView } from '../views/calltree/CallTreeView';
 import { ComparisonView } from '../views/compare/ComparisonView';
+import { FunctionInspector } from '../views/function/FunctionDrawer';
 import { JitterView } from '../views/jitter/JitterView';
 import { CaptureKpiRibbon } from '../views/metrics/CaptureKpiRibbon';
 import { MetricsTable } from '../views/metrics/MetricsTable';
@@ -210,8 +211,28 @@ const dialogs: Record<DialogId, Entry> = {
 // Panels beside the active view, and dialogs whose choices outlive each opening: always
 // mounted, each decides from the state whether it shows.
 const drawers: Record<string, Entry> = {
-  // The shown record's details, opened by choosing a row.
-  inspector: () => null,
+  // The shown record's details beside the Metrics table or the Call Tree, opened by choosing a
+  // row or a name there.
+  inspector: ({ root, state, budgeted, shownRecord, staticTiming }) =>
+    budgeted &&
+    state.inspectorOpen &&
+    viewsWithInspector.has(state.activeView) && (
+      <FunctionInspector
+        record={shownRecord}
+        records={budgeted.records}
+        frequency={budgeted.header.frequency}
+        displayUnit={state.displayUnit}
+        analysisFrequency={staticTiming.derived.analysisClockHz}
+        wcetComparison={
+          staticTiming.rows.find((row) => row.functionName === shownRecord?.functionName) ?? null
+        }
+        onClose={() => root.ui.setInspectorOpen(false)}
+        onUpdateBudget={(fnAddress, cycles) => {
+          const record = budgeted.records.find((r) => r.fnAddress === fnAddress);
+          if (record) budgetHandlers(root, budgeted).onSetBudget(record.functionName, cycles);
+        }}
+      />
+    ),
   // Writes the shown data in a chosen format; keeps the chosen format between openings.
   export: (context) => (
     <ExportDialog
@@ -224,6 +245,8 @@ const drawers: Record<string, Entry> = {
     />
   ),
 };
+
+const viewsWithInspector: ReadonlySet<ActiveView> = new Set(['metrics', 'calltree']);
 
 // Views that have nothing to show without a snapshot offer the ways in instead.
 const welcomeViews: ReadonlySet<ActiveView> = new Set(['metrics', 'calltree', 'jitter']);
@@ -431,12 +454,14 @@ export default function App() {
         breachedFunctionCount={context.breachedCount}
         onSelectView={root.ui.setActiveView}
       />
-      <main className="workbench__view" aria-busy={importBusy}>
-        {welcome || views[state.activeView](context)}
-      </main>
-      {Object.entries(drawers).map(([id, drawer]) => (
-        <Fragment key={id}>{drawer(context)}</Fragment>
-      ))}
+      <div className="workbench__stage">
+        <main className="workbench__view" aria-busy={importBusy}>
+          {welcome || views[state.activeView](context)}
+        </main>
+        {Object.entries(drawers).map(([id, drawer]) => (
+          <Fragment key={id}>{drawer(context)}</Fragment>
+        ))}
+      </div>
       {state.openDialog && dialogs[state.openDialog](context)}
     </div>
   );

@@ -1,4 +1,6 @@
 import { formatCycles, type DisplayUnit, type DumpRecord } from '../../model';
+import { BucketBars } from './BucketBars';
+import { BucketTableDisclosure } from './BucketTableDisclosure';
 import {
   bucketColumns,
   emptyHistogramHint,
@@ -46,57 +48,13 @@ export function JitterHistogram({ record, displayUnit, frequency }: JitterHistog
       </dl>
       {sampled ? (
         <>
-          <div className="jitter-bars">
-            {columns.map((c) => (
-              <div
-                key={c.label}
-                className="jitter-bar"
-                title={`${c.label}: ${c.count.toLocaleString()} calls (${c.share})`}
-              >
-                <span className="jitter-bar__count">
-                  {c.count > 0 ? c.count.toLocaleString() : ''}
-                </span>
-                <span className="jitter-bar__slot">
-                  <span
-                    className={
-                      c.count > 0 ? 'jitter-bar__fill' : 'jitter-bar__fill jitter-bar__fill--empty'
-                    }
-                    style={{ height: `${c.heightPercent}%` }}
-                  />
-                </span>
-                <span className="jitter-bar__label">{c.label}</span>
-                <span className="jitter-bar__share">{c.share}</span>
-              </div>
-            ))}
-          </div>
-          <details className="jitter-details">
-            <summary>View jitter buckets as a table</summary>
-            <div
-              className="jitter-details__scroll"
-              role="region"
-              aria-label="Jitter bucket data, scroll horizontally"
-              tabIndex={0}
-            >
-              <table className="jitter-bucket-table">
-                <thead>
-                  <tr>
-                    <th scope="col">Latency range</th>
-                    <th scope="col">Calls</th>
-                    <th scope="col">Share</th>
-                  </tr>
-                </thead>
-                <tbody>
-                  {columns.map((c) => (
-                    <tr key={c.label}>
-                      <th scope="row">{c.label}</th>
-                      <td>{c.count.toLocaleString()}</td>
-                      <td>{c.tableShare}</td>
-                    </tr>
-                  ))}
-                </tbody>
-              </table>
-            </div>
-          </details>
+          <BucketBars columns={columns} />
+          <BucketTableDisclosure
+            columns={columns}
+            summary="View jitter buckets as a table"
+            regionLabel="Jitter bucket data, scroll horizontally"
+            rangeHeader="Latency range"
+          />
         </>
       ) : (
         <p className="jitter-hint">{emptyHistogramHint(record)}</p>

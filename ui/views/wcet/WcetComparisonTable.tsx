@@ -52,6 +52,8 @@ export interface WcetComparisonTableProps {
   frequency?: number;
   analysisFrequency?: number;
   displayUnit?: DisplayUnit;
+  // The scrolling region's name; it ends in ", scroll horizontally".
+  regionLabel?: string;
 }
 
 export function WcetComparisonTable({
@@ -59,14 +61,10 @@ export function WcetComparisonTable({
   frequency = 0,
   analysisFrequency = 0,
   displayUnit = 'cycles',
+  regionLabel = 'Static estimate comparison, scroll horizontally',
 }: WcetComparisonTableProps) {
   return (
-    <div
-      className="wcet-table-scroll"
-      role="region"
-      tabIndex={0}
-      aria-label="Static estimate comparison, scroll horizontally"
-    >
+    <div className="wcet-table-scroll" role="region" tabIndex={0} aria-label={regionLabel}>
       <table className="wcet-table">
         <thead>
           <tr>
