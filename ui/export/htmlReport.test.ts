@@ -132,6 +132,8 @@ describe('buildHtmlReport', () => {
 
   it.each([
     ['&<>"\'', '&amp;&lt;&gt;&quot;&#39;'],
+    ['&lt;b&gt; & <i>', '&amp;lt;b&amp;gt; &amp; &lt;i&gt;'],
+    ['plain_name', 'plain_name'],
     [null, ''],
     [12, '12'],
   ])('escapeHtml(%j) is %j', (value, expected) => {

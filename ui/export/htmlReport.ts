@@ -2,28 +2,29 @@ import type { DumpRecord } from '../model';
 import type { SlaRow } from '../views/budgets/budgets';
 import { hasHistogramEstimate } from '../views/metrics/estimates';
 import type { WcetRow } from '../views/wcet/compareWithStaticEstimates';
-import { hex32 } from './cells';
+import { enUsWhole, hex32, hex32Upper } from './cells';
 import { cyclesToMicroseconds, topRecordsByTotal, type ReportContext } from './reportContext';
 
 // Every text taken from the data passes through here: names and paths come from firmware and
-// files the user opened, and the report is opened in a browser.
+// files the user opened, and the report is opened in a browser. Most texts need no change, so one
+// test comes before any replacing.
 export function escapeHtml(value: string | number | null | undefined): string {
-  return String(value ?? '')
-    .replaceAll('&', '&amp;')
-    .replaceAll('<', '&lt;')
-    .replaceAll('>', '&gt;')
-    .replaceAll('"', '&quot;')
-    .replaceAll("'", '&#39;');
+  const text = String(value ?? '');
+  return htmlSpecial.test(text) ? text.replace(htmlSpecials, (c) => htmlEntities[c] ?? c) : text;
 }
 
-const enUsGrouping = new Intl.NumberFormat('en-US', { maximumFractionDigits: 0 });
-
-function enUs(value: number): string {
-  return enUsGrouping.format(value);
-}
+const htmlSpecial = /[&<>"']/;
+const htmlSpecials = /[&<>"']/g;
+const htmlEntities: Record<string, string> = {
+  '&': '&amp;',
+  '<': '&lt;',
+  '>': '&gt;',
+  '"': '&quot;',
+  "'": '&#39;',
+};
 
 function orDash(value: number | null): string {
-  return value === null ? '—' : enUs(value);
+  return value === null ? '—' : enUsWhole(value);
 }
 
 function timeCell(cycles: number, frequency: number): string {
@@ -66,20 +67,29 @@ function badge(className: string, text: string): string {
   return `<span class="badge ${className}">${escapeHtml(text)}</span>`;
 }
 
-function table(headers: readonly [string, boolean][], rows: readonly string[]): string {
+// The document is built as a list of lines and joined once at the end: with every record in the
+// top table it runs to tens of megabytes, and each intermediate join would copy all of it.
+type Lines = readonly string[];
+
+function table(headers: readonly [string, boolean][], rows: Lines): Lines {
   const head = headers
     .map(([label, numeric]) => `<th${numeric ? ' class="num"' : ''}>${escapeHtml(label)}</th>`)
     .join('');
-  return `<table><thead><tr>${head}</tr></thead><tbody>\n${rows.join('\n')}\n</tbody></table>`;
+  // An empty body still has its empty line.
+  return [
+    `<table><thead><tr>${head}</tr></thead><tbody>`,
+    ...(rows.length > 0 ? rows : ['']),
+    '</tbody></table>',
+  ];
 }
 
 function headerSection(context: ReportContext): string {
   const { header, crcValid } = context.dump;
   const meta = header.extMetadata;
-  const clock = header.frequency > 0 ? `${enUs(header.frequency)} Hz` : 'unknown';
+  const clock = header.frequency > 0 ? `${enUsWhole(header.frequency)} Hz` : 'unknown';
   const elf =
     meta && meta.elfChecksum !== 0
-      ? ` · ELF CRC-32: <span class="mono">0x${(meta.elfChecksum >>> 0).toString(16).toUpperCase().padStart(8, '0')}</span>`
+      ? ` · ELF CRC-32: <span class="mono">${hex32Upper(meta.elfChecksum)}</span>`
       : '';
   const git = meta?.gitCommit
     ? ` · Git: <span class="mono">${escapeHtml(meta.gitCommit)}</span>`
@@ -95,8 +105,8 @@ function kpiCards(context: ReportContext, total: number): string {
   const card = (label: string, value: string) =>
     `<div class="kpi-card"><div class="kpi-label">${escapeHtml(label)}</div><div class="kpi-val">${escapeHtml(value)}</div></div>`;
   return `<div class="kpi-grid">
-${card('Function Edges', enUs(records.length))}
-${card('Total Cumulative Cycles', `${enUs(total)} (${timeCell(total, header.frequency)})`)}
+${card('Function Edges', enUsWhole(records.length))}
+${card('Total Cumulative Cycles', `${enUsWhole(total)} (${timeCell(total, header.frequency)})`)}
 ${card('Calibrated Probe Overhead', `${header.probeOverhead}c single · ${header.nestedOverhead}c nested`)}
 ${card('Telemetry Diagnostics', `drop:${header.droppedFunctions} ovf:${header.stackOverflows} unm:${header.unmatchedExits} stale:${header.staleFrames} ctx:${header.contextOverflows}`)}
 </div>`;
@@ -113,21 +123,46 @@ function topRow(r: DumpRecord, total: number, frequency: number): string {
     : '';
   const share = total > 0 ? ((r.totalCycles / total) * 100).toFixed(1) : '0.0';
   const percentile = (field: 'p50Cycles' | 'p99Cycles') =>
-    hasHistogramEstimate(r, field) ? enUs(r[field]) : 'unavailable';
+    hasHistogramEstimate(r, field) ? enUsWhole(r[field]) : 'unavailable';
   const sigma = hasHistogramEstimate(r, 'stddevCycles') ? r.stddevCycles.toFixed(1) : 'unavailable';
-  return `<tr><td><div class="mono strong">${escapeHtml(r.functionName)}</div>${demangled}<div class="sub">${escapeHtml(location)}</div></td>
-<td><div class="mono">${escapeHtml(r.callerName)}</div>${callerLocation}</td>
-<td class="num">${enUs(r.callCount)}</td>
-<td class="num">${enUs(r.totalCycles)} <span class="sub">(${share}%)</span></td>
-<td class="num">${enUs(r.minCycles)}</td>
-<td class="num">${r.avgCycles.toFixed(1)}</td>
-<td class="num">${enUs(r.maxCycles)} <span class="sub">(${escapeHtml(timeCell(r.maxCycles, frequency))})</span></td>
-<td class="num">${percentile('p50Cycles')}</td>
-<td class="num">${percentile('p99Cycles')}</td>
-<td class="num">${sigma}</td></tr>`;
+  // One join per row rather than a template: a template of this many parts leaves a chain of
+  // partial strings per row for the collector, and the top table may hold every record.
+  return [
+    '<tr><td><div class="mono strong">',
+    escapeHtml(r.functionName),
+    '</div>',
+    demangled,
+    '<div class="sub">',
+    escapeHtml(location),
+    '</div></td>\n<td><div class="mono">',
+    escapeHtml(r.callerName),
+    '</div>',
+    callerLocation,
+    '</td>\n<td class="num">',
+    enUsWhole(r.callCount),
+    '</td>\n<td class="num">',
+    enUsWhole(r.totalCycles),
+    ' <span class="sub">(',
+    share,
+    '%)</span></td>\n<td class="num">',
+    enUsWhole(r.minCycles),
+    '</td>\n<td class="num">',
+    r.avgCycles.toFixed(1),
+    '</td>\n<td class="num">',
+    enUsWhole(r.maxCycles),
+    ' <span class="sub">(',
+    escapeHtml(timeCell(r.maxCycles, frequency)),
+    ')</span></td>\n<td class="num">',
+    percentile('p50Cycles'),
+    '</td>\n<td class="num">',
+    percentile('p99Cycles'),
+    '</td>\n<td class="num">',
+    sigma,
+    '</td></tr>',
+  ].join('');
 }
 
-function topSection(context: ReportContext, total: number): string {
+function topSection(context: ReportContext, total: number): Lines {
   const top = topRecordsByTotal(context.dump, context.topCount ?? 50);
   const columns: [string, boolean][] = [
     ['Function', false],
@@ -143,55 +178,61 @@ function topSection(context: ReportContext, total: number): string {
       'σ Est.',
     ].map((label): [string, boolean] => [label, true]),
   ];
-  return `<h2>Top ${top.length} Function Edges by Total Cycles</h2>
-${table(
-  columns,
-  top.map((r) => topRow(r, total, context.dump.header.frequency)),
-)}`;
+  return [
+    `<h2>Top ${top.length} Function Edges by Total Cycles</h2>`,
+    ...table(
+      columns,
+      top.map((r) => topRow(r, total, context.dump.header.frequency)),
+    ),
+  ];
 }
 
 function slaBadgeClass(status: SlaRow['status']): string {
   return status === 'BREACH' ? 'badge-danger' : status === 'AT RISK' ? 'badge-warn' : 'badge-ok';
 }
 
-function budgetSection(rows: readonly SlaRow[], records: readonly DumpRecord[]): string {
+function budgetSection(rows: readonly SlaRow[], records: readonly DumpRecord[]): Lines {
   const budgeted = rows.filter((r) => r.budget !== null);
   if (budgeted.length > 0) {
     const body = budgeted.map((r) => {
       const status = r.firmwareBreaches > 0 ? `${r.status} (fw ${r.firmwareBreaches}x)` : r.status;
-      return `<tr><td class="mono">${escapeHtml(r.functionName)}</td><td>${badge(slaBadgeClass(r.status), status)}</td><td class="num">${orDash(r.budget)}</td><td class="num">${enUs(r.observedMax)}</td><td class="num">${orDash(r.headroom)}</td><td class="num">${r.usedPercent === null ? '—' : `${r.usedPercent.toFixed(1)}%`}</td><td>${escapeHtml(r.source ?? '—')}</td></tr>`;
+      return `<tr><td class="mono">${escapeHtml(r.functionName)}</td><td>${badge(slaBadgeClass(r.status), status)}</td><td class="num">${orDash(r.budget)}</td><td class="num">${enUsWhole(r.observedMax)}</td><td class="num">${orDash(r.headroom)}</td><td class="num">${r.usedPercent === null ? '—' : `${r.usedPercent.toFixed(1)}%`}</td><td>${escapeHtml(r.source ?? '—')}</td></tr>`;
     });
-    return `<h2>SLA Timing Budget Audit</h2>
-<p class="disclaimer">Budgets compare against the observed maximum; they are not WCET bounds.</p>
-${table(
-  [
-    ['Function', false],
-    ['Status', false],
-    ['Budget (cycles)', true],
-    ['Observed Max', true],
-    ['Headroom', true],
-    ['Used', true],
-    ['Source', false],
-  ],
-  body,
-)}`;
+    return [
+      '<h2>SLA Timing Budget Audit</h2>',
+      '<p class="disclaimer">Budgets compare against the observed maximum; they are not WCET bounds.</p>',
+      ...table(
+        [
+          ['Function', false],
+          ['Status', false],
+          ['Budget (cycles)', true],
+          ['Observed Max', true],
+          ['Headroom', true],
+          ['Used', true],
+          ['Source', false],
+        ],
+        body,
+      ),
+    ];
   }
   const breaching = records.filter((r) => (r.slaBreaches ?? 0) > 0);
-  if (breaching.length === 0) return '';
+  if (breaching.length === 0) return [];
   const body = breaching.map(
     (r) =>
-      `<tr><td class="mono">${escapeHtml(r.functionName)}</td><td class="num">${r.budgetCycles === undefined ? '—' : enUs(r.budgetCycles)}</td><td class="num">${r.slaBreaches ?? 0}</td><td class="num">${enUs(r.maxCycles)}</td></tr>`,
+      `<tr><td class="mono">${escapeHtml(r.functionName)}</td><td class="num">${r.budgetCycles === undefined ? '—' : enUsWhole(r.budgetCycles)}</td><td class="num">${r.slaBreaches ?? 0}</td><td class="num">${enUsWhole(r.maxCycles)}</td></tr>`,
   );
-  return `<h2>Firmware SLA Breaches</h2>
-${table(
-  [
-    ['Function', false],
-    ['Budget (cycles)', true],
-    ['Breaches', true],
-    ['Max (cycles)', true],
-  ],
-  body,
-)}`;
+  return [
+    '<h2>Firmware SLA Breaches</h2>',
+    ...table(
+      [
+        ['Function', false],
+        ['Budget (cycles)', true],
+        ['Breaches', true],
+        ['Max (cycles)', true],
+      ],
+      body,
+    ),
+  ];
 }
 
 function wcetBadgeClass(row: WcetRow): string {
@@ -202,29 +243,31 @@ function wcetBadgeClass(row: WcetRow): string {
   return 'badge-neutral';
 }
 
-function wcetSection(rows: readonly WcetRow[], note: string | undefined): string {
-  if (rows.length === 0) return '';
+function wcetSection(rows: readonly WcetRow[], note: string | undefined): Lines {
+  if (rows.length === 0) return [];
   const body = rows.map((r) => {
     const headroom =
       r.headroom === null
         ? '—'
-        : `${enUs(r.headroom)}${r.percent === null ? '' : ` (${r.percent.toFixed(1)}%)`}`;
+        : `${enUsWhole(r.headroom)}${r.percent === null ? '' : ` (${r.percent.toFixed(1)}%)`}`;
     const status = r.severity && r.severity !== 'NONE' ? `${r.status} (${r.severity})` : r.status;
     return `<tr><td class="mono">${escapeHtml(r.functionName)}</td><td class="num">${orDash(r.measured)}</td><td class="num">${orDash(r.estimate)}</td><td class="num">${headroom}</td><td>${badge(wcetBadgeClass(r), status)}</td></tr>`;
   });
-  const noteParagraph = note === undefined ? '' : `<p class="meta-note">${escapeHtml(note)}</p>\n`;
-  return `<h2>Static WCET Comparison Audit</h2>
-${noteParagraph}<p class="disclaimer">Conditional static estimates, not certified WCET bounds.</p>
-${table(
-  [
-    ['Function', false],
-    ['Measured Max (cycles)', true],
-    ['Static Estimate (cycles)', true],
-    ['Signed Headroom', true],
-    ['Compliance Status', false],
-  ],
-  body,
-)}`;
+  return [
+    '<h2>Static WCET Comparison Audit</h2>',
+    ...(note === undefined ? [] : [`<p class="meta-note">${escapeHtml(note)}</p>`]),
+    '<p class="disclaimer">Conditional static estimates, not certified WCET bounds.</p>',
+    ...table(
+      [
+        ['Function', false],
+        ['Measured Max (cycles)', true],
+        ['Static Estimate (cycles)', true],
+        ['Signed Headroom', true],
+        ['Compliance Status', false],
+      ],
+      body,
+    ),
+  ];
 }
 
 // One self-contained document: its own style sheet, no external resources.
@@ -232,17 +275,8 @@ export function buildHtmlReport(context: ReportContext): string {
   const { dump } = context;
   let total = 0;
   for (const record of dump.records) total += record.totalCycles;
-  const body = [
-    headerSection(context),
-    '<p class="disclaimer">Percentiles and sigma are histogram estimates, not exact Welford statistics or timing bounds.</p>',
-    kpiCards(context, total),
-    topSection(context, total),
-    budgetSection(context.budgetRows ?? [], dump.records),
-    wcetSection(context.wcetRows ?? [], context.wcetNote),
-  ]
-    .filter((part) => part !== '')
-    .join('\n');
-  return `<!DOCTYPE html>
+  return [
+    `<!DOCTYPE html>
 <html lang="en">
 <head>
 <meta charset="utf-8">
@@ -250,9 +284,13 @@ export function buildHtmlReport(context: ReportContext): string {
 <title>Korvane Audit Report — Session 0x${dump.header.sessionId.toString(16).toUpperCase()}</title>
 <style>${styleSheet}</style>
 </head>
-<body>
-${body}
-</body>
-</html>
-`;
+<body>`,
+    headerSection(context),
+    '<p class="disclaimer">Percentiles and sigma are histogram estimates, not exact Welford statistics or timing bounds.</p>',
+    kpiCards(context, total),
+    ...topSection(context, total),
+    ...budgetSection(context.budgetRows ?? [], dump.records),
+    ...wcetSection(context.wcetRows ?? [], context.wcetNote),
+    '</body>\n</html>\n',
+  ].join('\n');
 }

@@ -2,10 +2,8 @@ import type { DumpRecord } from '../model';
 import type { SlaRow } from '../views/budgets/budgets';
 import { hasHistogramEstimate } from '../views/metrics/estimates';
 import type { WcetRow } from '../views/wcet/compareWithStaticEstimates';
-import { hex32, markdownCell } from './cells';
+import { enUsWhole, hex32, markdownCell } from './cells';
 import { cyclesToMicroseconds, topRecordsByTotal, type ReportContext } from './reportContext';
-
-const enUsGrouping = new Intl.NumberFormat('en-US', { maximumFractionDigits: 0 });
 
 function timeCell(cycles: number, frequency: number): string {
   return frequency > 0 ? `${cyclesToMicroseconds(cycles, frequency).toFixed(2)} µs` : '—';
@@ -17,7 +15,7 @@ function row(cells: readonly (string | number)[]): string {
 
 function headLines(context: ReportContext): string[] {
   const { header, crcValid, records } = context.dump;
-  const clock = header.frequency > 0 ? `${enUsGrouping.format(header.frequency)} Hz` : 'unknown';
+  const clock = header.frequency > 0 ? `${enUsWhole(header.frequency)} Hz` : 'unknown';
   const elfChecksum = header.extMetadata?.elfChecksum ?? 0;
   return [
     '# Korvane Report',

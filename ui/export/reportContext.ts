@@ -1,6 +1,7 @@
-import type { DumpParseResult } from '../model';
+import type { DumpParseResult, DumpRecord } from '../model';
 import type { SlaRow } from '../views/budgets/budgets';
 import type { WcetRow } from '../views/wcet/compareWithStaticEstimates';
+import { enUsWhole } from './cells';
 
 // What the Markdown and HTML reports are written from.
 export interface ReportContext {
@@ -16,12 +17,15 @@ export interface ReportContext {
 }
 
 // Records by total cycles, largest first; equal totals keep record order.
-export function topRecordsByTotal(dump: DumpParseResult, count: number) {
-  return dump.records
-    .map((record, index) => ({ record, index }))
-    .sort((a, b) => b.record.totalCycles - a.record.totalCycles || a.index - b.index)
-    .slice(0, count)
-    .map(({ record }) => record);
+// Sorts record numbers rather than a wrapper object per record: the reports' bench sorts all
+// 65,535.
+export function topRecordsByTotal(dump: DumpParseResult, count: number): DumpRecord[] {
+  const { records } = dump;
+  const order: number[] = [];
+  for (let i = 0; i < records.length; i++) order.push(i);
+  const total = (i: number) => (records[i] as DumpRecord).totalCycles;
+  order.sort((a, b) => total(b) - total(a) || a - b);
+  return order.slice(0, count).map((i) => records[i] as DumpRecord);
 }
 
 // Microseconds of a cycle count at a positive clock.
@@ -37,12 +41,10 @@ export interface StaticTimingSummary {
   sidecarCheck: { state: string; label: string } | null;
 }
 
-const enUsGrouping = new Intl.NumberFormat('en-US', { maximumFractionDigits: 0 });
-
 // One line on the static-timing data behind the reports' comparison.
 export function staticTimingNote(summary: StaticTimingSummary): string {
   const clock =
-    summary.analysisClockHz > 0 ? `${enUsGrouping.format(summary.analysisClockHz)} Hz` : 'not set';
+    summary.analysisClockHz > 0 ? `${enUsWhole(summary.analysisClockHz)} Hz` : 'not set';
   const build = summary.buildCheckLabel ? `; ${summary.buildCheckLabel}` : '';
   const sidecar =
     summary.sidecarCheck && summary.sidecarCheck.state !== 'unavailable'

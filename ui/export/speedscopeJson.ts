@@ -1,5 +1,9 @@
 import type { DumpRecord } from '../model';
-import { buildBoundedCallTree, callTreeNodeBudget } from '../views/calltree/callTree';
+import {
+  buildBoundedCallTree,
+  callTreeNodeBudget,
+  type CallTreeNode,
+} from '../views/calltree/callTree';
 
 const speedscopeSchema = 'https://www.speedscope.app/file-format-schema.json';
 
@@ -12,25 +16,34 @@ export function buildSpeedscopeJson(records: readonly DumpRecord[], profileName:
   const weights: number[] = [];
   let endValue = 0;
 
-  // Depth first, pre-order, with an explicit stack: the tree may be deep and wide.
+  // Depth first, pre-order, with an explicit stack: the tree may be deep and wide. The pending
+  // nodes and their parents' frame stacks sit in two parallel lists, children pushed last first.
   const { roots } = buildBoundedCallTree(records, callTreeNodeBudget);
-  const pending = roots.map((node) => ({ node, parentStack: [] as readonly number[] })).reverse();
-  for (let item = pending.pop(); item; item = pending.pop()) {
-    const { node, parentStack } = item;
+  const pendingNodes: CallTreeNode[] = [];
+  const pendingParents: (readonly number[])[] = [];
+  const noFrames: readonly number[] = [];
+  for (let r = roots.length - 1; r >= 0; r--) {
+    pendingNodes.push(roots[r] as CallTreeNode);
+    pendingParents.push(noFrames);
+  }
+  for (let node = pendingNodes.pop(); node; node = pendingNodes.pop()) {
+    const parentStack = pendingParents.pop() as readonly number[];
     let index = frameIndex.get(node.functionName);
     if (index === undefined) {
       index = frames.length;
       frameIndex.set(node.functionName, index);
       frames.push({ name: node.functionName });
     }
-    const stack = [...parentStack, index];
+    const stack = parentStack.concat(index);
     if (node.selfCycles > 0) {
       samples.push(stack);
       weights.push(node.selfCycles);
       endValue += node.selfCycles;
     }
-    for (const child of [...node.children].reverse())
-      pending.push({ node: child, parentStack: stack });
+    for (let c = node.children.length - 1; c >= 0; c--) {
+      pendingNodes.push(node.children[c] as CallTreeNode);
+      pendingParents.push(stack);
+    }
   }
   return JSON.stringify({
     $schema: speedscopeSchema,

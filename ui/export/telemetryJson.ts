@@ -1,16 +1,12 @@
 import { estimatePercentileCycles, estimateStddevCycles } from '../model/histogram';
 import type { DumpParseResult, DumpRecord } from '../model';
+import { hex32Upper } from './cells';
 
 // The host is ours to choose; the path and scheme are what consumers look for.
 const schemaUrl =
   'https://schemas.korvane.dev/schemas/profiler_downstream_telemetry.v1.schema.json';
 
 export const hex32Pattern = /^0x[0-9a-fA-F]{8}$/;
-
-// Upper-case address form, unlike the metrics CSV.
-function address(value: number): string {
-  return `0x${(value >>> 0).toString(16).toUpperCase().padStart(8, '0')}`;
-}
 
 function round2(value: number): number {
   return Math.round(value * 100) / 100;
@@ -22,6 +18,11 @@ function bucketTotal(buckets: readonly number[]): number {
   return total;
 }
 
+// Always eight counts, missing ones as 0.
+function eightBuckets(b: readonly number[]): number[] {
+  return [b[0] ?? 0, b[1] ?? 0, b[2] ?? 0, b[3] ?? 0, b[4] ?? 0, b[5] ?? 0, b[6] ?? 0, b[7] ?? 0];
+}
+
 function location(text: string | undefined): string {
   return text ? text : '??:0';
 }
@@ -30,10 +31,11 @@ function recordEntry(record: DumpRecord) {
   const observations = bucketTotal(record.buckets);
   return {
     function: record.functionName,
-    fn_address: address(record.fnAddress),
+    // Upper-case addresses, unlike the metrics CSV.
+    fn_address: hex32Upper(record.fnAddress),
     source_location: location(record.sourceLocation),
     caller: record.callerName,
-    caller_site: address(record.callerSite),
+    caller_site: hex32Upper(record.callerSite),
     caller_location: location(record.callerSourceLocation),
     calls: record.callCount,
     total_cycles: record.totalCycles,
@@ -47,7 +49,7 @@ function recordEntry(record: DumpRecord) {
     p99_cycles: observations > 0 ? record.p99Cycles : null,
     stddev_cycles: observations >= 2 ? round2(record.stddevCycles) : null,
     sla_breaches: record.slaBreaches ?? 0,
-    buckets: Array.from({ length: 8 }, (_, b) => record.buckets[b] ?? 0),
+    buckets: eightBuckets(record.buckets),
   };
 }
 
@@ -103,7 +105,7 @@ function functionEntry(a: FunctionAggregate) {
       : null;
   return {
     function: a.first.functionName,
-    fn_address: address(a.first.fnAddress),
+    fn_address: hex32Upper(a.first.fnAddress),
     source_location: location(a.first.sourceLocation),
     calls: a.calls,
     total_cycles: a.totalCycles,
@@ -118,8 +120,8 @@ function functionEntry(a: FunctionAggregate) {
         ? round2(estimateStddevCycles(a.buckets, a.minCycles, a.maxCycles, average))
         : null,
     sla_breaches: a.slaBreaches,
-    // Code-unit order, so upper-case names come before lower-case ones.
-    callers: [...a.callers].sort((x, y) => (x < y ? -1 : x > y ? 1 : 0)),
+    // The default sort compares code units, so upper-case names come before lower-case ones.
+    callers: [...a.callers].sort(),
   };
 }
 
@@ -129,7 +131,7 @@ function headerEntry(dump: DumpParseResult, recordCount: number) {
   return {
     magic: 'PROF',
     version: header.version,
-    session_id: address(header.sessionId),
+    session_id: hex32Upper(header.sessionId),
     frequency_hz: header.frequency,
     time_mode: header.timeModeName,
     probe_overhead_cycles: header.probeOverhead,
@@ -143,7 +145,7 @@ function headerEntry(dump: DumpParseResult, recordCount: number) {
     crc_valid: dump.crcValid,
     ext_metadata: meta
       ? {
-          elf_checksum: address(meta.elfChecksum),
+          elf_checksum: hex32Upper(meta.elfChecksum),
           git_commit: meta.gitCommit ?? '',
           target_uuid: meta.targetUuid ?? '',
         }

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { snapshotOf, metricRecord } from '../model/testing/snapshots';
-import { csvCell, hex32, markdownCell } from './cells';
+import { csvCell, enUsWhole, hex32, hex32Upper, markdownCell } from './cells';
 import { buildMarkdownReport } from './markdownReport';
 import { buildMetricsCsv } from './metricsCsv';
 import type { ReportContext } from './reportContext';
@@ -25,11 +25,14 @@ describe('cells', () => {
   });
 
   it.each([
-    [0, '0x00000000'],
-    [0xabcd, '0x0000abcd'],
-    [-1, '0xffffffff'],
-  ])('hex32(%d) is %s', (value, expected) => {
-    expect(hex32(value)).toBe(expected);
+    [0, '0x00000000', '0x00000000'],
+    [0xabcd, '0x0000abcd', '0x0000ABCD'],
+    [0x8001f00e, '0x8001f00e', '0x8001F00E'],
+    [-1, '0xffffffff', '0xFFFFFFFF'],
+    [2 ** 32 + 5, '0x00000005', '0x00000005'],
+  ])('hex32(%d) is %s, hex32Upper %s', (value, lower, upper) => {
+    expect(hex32(value)).toBe(lower);
+    expect(hex32Upper(value)).toBe(upper);
   });
 
   it.each([
@@ -38,6 +41,34 @@ describe('cells', () => {
     ['back\\slash', 'back\\slash'],
   ])('markdownCell(%j) is %j', (value, expected) => {
     expect(markdownCell(value)).toBe(expected);
+  });
+
+  const intl = new Intl.NumberFormat('en-US', { maximumFractionDigits: 0 });
+  it.each([
+    0,
+    -0,
+    7,
+    999,
+    1000,
+    -1000,
+    12_345,
+    1_234_567,
+    -987_654_321,
+    Number.MAX_SAFE_INTEGER,
+    -Number.MAX_SAFE_INTEGER,
+    2 ** 53,
+    1e21,
+    0.4,
+    -0.4,
+    1.5,
+    2.5,
+    -2.5,
+    999.5,
+    NaN,
+    Infinity,
+    -Infinity,
+  ])('enUsWhole(%d) writes what Intl writes', (value) => {
+    expect(enUsWhole(value)).toBe(intl.format(value));
   });
 });
 

@@ -2,18 +2,21 @@ import type { TimelineSpan } from '../views/timeline/timelineSpans';
 
 // Chrome trace-event format, JSON object form: metadata events naming the process and one
 // thread per lane, then one complete ("X") event per span.
+interface SpanEvent {
+  name: string;
+  cat: TimelineSpan['laneCategory'];
+  ph: 'X';
+  pid: 1;
+  tid: number;
+  ts: number;
+  dur: number;
+  // Added last, so it is written last.
+  args?: { sla_breach: true };
+}
+
 type TraceEvent =
   | { name: 'process_name' | 'thread_name'; ph: 'M'; pid: 1; tid: number; args: { name: string } }
-  | {
-      name: string;
-      cat: TimelineSpan['laneCategory'];
-      ph: 'X';
-      pid: 1;
-      tid: number;
-      ts: number;
-      dur: number;
-      args?: { sla_breach: true };
-    };
+  | SpanEvent;
 
 // Microseconds at a positive clock (fractions kept); raw ticks without one.
 function traceTime(ticks: number, frequency: number): number {
@@ -30,16 +33,19 @@ export function buildTraceEventJson(spans: readonly TimelineSpan[], frequency: n
     laneNumbers.set(span.laneId, tid);
     threadEvents.push({ name: 'thread_name', ph: 'M', pid: 1, tid, args: { name: span.laneName } });
   }
-  const spanEvents = spans.map((span): TraceEvent => ({
-    name: span.label,
-    cat: span.laneCategory,
-    ph: 'X',
-    pid: 1,
-    tid: laneNumbers.get(span.laneId) ?? 0,
-    ts: traceTime(span.startTicks, frequency),
-    dur: traceTime(span.durationTicks, frequency),
-    ...(span.isSlaBreach ? { args: { sla_breach: true as const } } : {}),
-  }));
+  const spanEvents = spans.map((span): TraceEvent => {
+    const event: SpanEvent = {
+      name: span.label,
+      cat: span.laneCategory,
+      ph: 'X',
+      pid: 1,
+      tid: laneNumbers.get(span.laneId) ?? 0,
+      ts: traceTime(span.startTicks, frequency),
+      dur: traceTime(span.durationTicks, frequency),
+    };
+    if (span.isSlaBreach) event.args = { sla_breach: true };
+    return event;
+  });
   const traceEvents: TraceEvent[] = [
     { name: 'process_name', ph: 'M', pid: 1, tid: 0, args: { name: 'Korvane' } },
     ...threadEvents,
