@@ -95,6 +95,20 @@ TEST_F(FileWatchCommands, IdsFollowInSequenceAcrossKindsCancelsAndRefusals) {
   EXPECT_EQ(ok("read_watch_file", R"({"id":2})"), R"({"revision":"bd60acb658c79e45","bytes":[]})");
 }
 
+TEST_F(FileWatchCommands, NameWithoutTextFormShowsReplacementButReadsTheRealFile) {
+  // A Latin-1 name, and beside it the file its text form would name.
+  fs::path real = write("caf\xE9.bin", "abc");
+  write("caf\uFFFD.bin", "");
+  answer({real});
+  const std::string shown = "caf\uFFFD.bin";
+  EXPECT_EQ(ok("select_watch_file", R"({"kind":"snapshot"})"),
+            R"({"id":1,"name":")" + shown + R"(","path":")" + (dir_ / shown).string() + R"("})");
+  EXPECT_EQ(ok("read_watch_file", R"({"id":1,"previousRevision":null})"),
+            R"({"revision":"4aa3e4b34416e6c9","bytes":[97,98,99]})");
+  fs::remove(real);
+  EXPECT_EQ(err("read_watch_file", R"({"id":1})"), "No such file or directory");
+}
+
 TEST_F(FileWatchCommands, ReleasedIdsStayInactiveAndReleasingIsIdempotent) {
   answer({write("run.dump", "abc")});
   ok("select_watch_file", R"({"kind":"snapshot"})");

@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
+import { makeDump } from '../model/testing/snapshots';
 import { installFakeNativeHost } from '../platform/testing/fakeNativeHost';
 import { recordingRoot, settle } from '../workbench/testing/recordingRoot';
 import { startWatching, startWatchPolling, stopWatching } from './watchActions';
@@ -103,5 +104,40 @@ describe('starting and stopping a watch', () => {
     await settle();
     expect(releases).toEqual([{ id: 1 }, { id: 2 }]);
     expect(root.poller.entries.size).toBe(0);
+  });
+
+  it('goes on reloading the earlier file while a dialog is open, and drops its late read', async () => {
+    const { root, ui } = recordingRoot();
+    await watch(root, 'snapshot', runBin);
+    host.scripts.set('parse_dump_bytes', () => makeDump({ records: 3 }));
+    let revision = 'r1';
+    const onDisk = ({ previousRevision }: Record<string, unknown>) =>
+      previousRevision === revision ? null : { revision, bytes: [1, 2, 3, 4] };
+    host.scripts.set('read_watch_file', onDisk);
+    const restarted = startWatching(root, 'snapshot');
+    await settle();
+    await root.poller.poll();
+    await root.poller.poll();
+    expect(ui.status).toBe('Loaded run.bin (4 bytes, PROF-BIN v5, 3 records)');
+
+    // run.bin changes; its confirming read is still out when the dialog's choice replaces it.
+    revision = 'r2';
+    await root.poller.poll();
+    host.scripts.delete('read_watch_file');
+    const pass = root.poller.poll();
+    await settle();
+    host.held('select_watch_file').at(-1)?.reply(nextBin);
+    await restarted;
+    host.held('read_watch_file').at(-1)?.reply(null);
+    await pass;
+    expect(ui.status).toBe(watchingText('/tmp/next.bin'));
+    expect(host.commandsCalled().filter((c) => c === 'parse_dump_bytes')).toHaveLength(1);
+    expect(root.poller.entries.get('snapshot')).toEqual({
+      file: nextBin,
+      revision: null,
+      pending: null,
+      error: null,
+    });
+    expect(releases).toEqual([{ id: 1 }]);
   });
 });
