@@ -1,52 +1,15 @@
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 
 import { By, until } from 'selenium-webdriver';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
-import { crc32 } from '../../model/crc32';
-import { buildProfBlock } from '../../model/testing/buildProf';
 import { startApp, type AppSession } from './support/app';
+import { firmware, firmwareCapture } from './support/firmwareCapture';
 
 const screenshotDir =
   process.env.KORVANE_SCREENSHOTS ?? fileURLToPath(new URL('../screenshots', import.meta.url));
-const firmware = readFileSync(
-  fileURLToPath(new URL('../../../tests/fixtures/elf/thumb_firmware.elf', import.meta.url)),
-);
-
-// A capture of the fixture firmware's build: reset_entry calls outer_task, and hw_write is
-// called from the code that outer_task inlines twice (return address 0x0800001b).
-const snapshot = buildProfBlock({
-  version: 5,
-  frequency: 64_000_000,
-  metadata: { elfChecksum: crc32(firmware) },
-  records: [
-    {
-      fnAddress: 0x08000045,
-      callerSite: 0,
-      callCount: 1,
-      totalCycles: 900n,
-      minCycles: 900,
-      maxCycles: 900,
-    },
-    {
-      fnAddress: 0x0800000d,
-      callerSite: 0x0800004d,
-      callCount: 4,
-      totalCycles: 480n,
-      minCycles: 110,
-      maxCycles: 130,
-    },
-    {
-      fnAddress: 0x08000001,
-      callerSite: 0x0800001b,
-      callCount: 4,
-      totalCycles: 96n,
-      minCycles: 20,
-      maxCycles: 28,
-    },
-  ],
-});
+const snapshot = firmwareCapture();
 
 let app: AppSession;
 beforeAll(async () => {
