@@ -12,6 +12,7 @@ import type { ToolbarProps } from './toolbarProps';
 import { notAvailableText } from '../kit/ToolbarMenu';
 import { ToolbarBrand } from './ToolbarBrand';
 import { isToolbarBusy, toolbarEnabling, type ToolbarState } from './toolbarRules';
+import { useHeightProperty } from '../kit/useHeightProperty';
 import { useToolbarMenus } from '../kit/useToolbarMenus';
 
 import './toolbar.css';
@@ -21,6 +22,8 @@ import './toolbar.css';
 export function Toolbar(props: ToolbarProps) {
   const bar = useRef<HTMLElement>(null);
   const menus = useToolbarMenus(bar, props.openTargetRequest, props.openButtonRef);
+  // Drawers beside the views stick below the bar.
+  useHeightProperty(bar, '--toolbar-height');
   const state: ToolbarState = props;
   const enabling = toolbarEnabling(state);
   const busy = isToolbarBusy(state);
