@@ -1,6 +1,7 @@
 // The Linux edition of the desktop shell: one GTK window holding one WebKitGTK web view, the
 // korvane:// asset protocol with the IPC bridge behind it, and optional WebDriver automation.
 #include "shell/desktop_shell.hpp"
+#include "shell/download_name.hpp"
 #include "shell/linux/main_window.hpp"
 
 #include <gtk/gtk.h>
@@ -125,20 +126,35 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   if (uri == shell.origin || uri.starts_with(shell.origin + "/")) return FALSE;
+  // The page's own blob URLs are files it saves (exports, workspaces): always a download, never
+  // shown in place of the workbench.
+  if (uri.starts_with("blob:" + shell.origin + "/")) {
+    webkit_policy_decision_download(decision);
+    return TRUE;
+  }
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }
 
-// Downloads (exports) go to the user's download folder under their suggested base name.
+// Downloads (exports, workspace files) go to the user's download folder under their suggested
+// base name, numbered when a file of that name is already there.
 gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer) {
-  const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-  gchar* base = g_path_get_basename(suggested && *suggested ? suggested : "download");
-  gchar* path = g_build_filename(folder ? folder : g_get_home_dir(), base, nullptr);
-  gchar* uri = g_filename_to_uri(path, nullptr, nullptr);
+  const char* special = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  const std::string folder = special ? special : g_get_home_dir();
+  g_mkdir_with_parents(folder.c_str(), 0700);
+  const auto path_of = [&](const std::string& name) {
+    gchar* path = g_build_filename(folder.c_str(), name.c_str(), nullptr);
+    std::string result(path);
+    g_free(path);
+    return result;
+  };
+  const std::string name =
+      download_file_name(suggested ? suggested : "", [&](const std::string& n) {
+        return g_file_test(path_of(n).c_str(), G_FILE_TEST_EXISTS) != FALSE;
+      });
+  gchar* uri = g_filename_to_uri(path_of(name).c_str(), nullptr, nullptr);
   webkit_download_set_destination(download, uri);
   g_free(uri);
-  g_free(path);
-  g_free(base);
   return TRUE;
 }
 
