@@ -112,9 +112,9 @@ export async function openWorkspaceFile(root: WorkbenchRoot, file: File): Promis
     const elfNote = describeWorkspaceElf(settings.elf, elf);
     if (elfNote) notes.push(elfNote);
     const noted = notes.length > 0 ? `. ${notes.join('; ')}` : '';
-    root.ui.setStatusMessage(
-      `Opened workspace ${file.name}: ${settings.budgets.size} SLA budgets, ${settings.serial.baudRate} baud${noted}.`,
-    );
+    const opened = `Opened workspace ${file.name}: ${settings.budgets.size} SLA budgets, ${settings.serial.baudRate} baud${noted}`;
+    // The firmware note is a sentence of its own: its full stop ends the status line.
+    root.ui.setStatusMessage(opened.endsWith('.') ? opened : `${opened}.`);
     return true;
   } catch (failure) {
     root.guard.showOperationError(
