@@ -38,13 +38,18 @@ export interface AppSession {
 
 // Starts WebKitWebDriver and, through it, the desktop application with automation allowed,
 // adding `extraArgs` to the application's command line; `binary` is the program file to run.
+// `env` is added to the environment both inherit (the driver starts the application with its own).
 export async function startApp(
   extraArgs: string[] = [],
   binary: string = appBinary,
+  env: Record<string, string> = {},
 ): Promise<AppSession> {
   const port = await freePort();
   const url = `http://127.0.0.1:${port}`;
-  const webdriver: ChildProcess = spawn('WebKitWebDriver', [`--port=${port}`], { stdio: 'ignore' });
+  const webdriver: ChildProcess = spawn('WebKitWebDriver', [`--port=${port}`], {
+    stdio: 'ignore',
+    env: { ...process.env, ...env },
+  });
   try {
     await waitForListening(url, Date.now() + 15_000);
     const driver = await new Builder()

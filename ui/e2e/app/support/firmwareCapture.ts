@@ -4,9 +4,10 @@ import { fileURLToPath } from 'node:url';
 import { crc32 } from '../../../model/crc32';
 import { buildProfBlock, type ProfRecordSpec } from '../../../model/testing/buildProf';
 
-export const firmware = readFileSync(
-  fileURLToPath(new URL('../../../../tests/fixtures/elf/thumb_firmware.elf', import.meta.url)),
+export const firmwarePath = fileURLToPath(
+  new URL('../../../../tests/fixtures/elf/thumb_firmware.elf', import.meta.url),
 );
+export const firmware = readFileSync(firmwarePath);
 
 // A capture of the fixture firmware's build: reset_entry calls outer_task, and hw_write is
 // called from the code that outer_task inlines twice (return address 0x0800001b).
@@ -38,10 +39,14 @@ export const firmwareRecords: readonly ProfRecordSpec[] = [
 ];
 
 // A version-5 snapshot of `records` that names the fixture firmware as its build.
-export function firmwareCapture(records: readonly ProfRecordSpec[] = firmwareRecords): Uint8Array {
+export function firmwareCapture(
+  records: readonly ProfRecordSpec[] = firmwareRecords,
+  sessionId = 0,
+): Uint8Array {
   return buildProfBlock({
     version: 5,
     frequency: 64_000_000,
+    sessionId,
     metadata: { elfChecksum: crc32(firmware) },
     records: [...records],
   });
