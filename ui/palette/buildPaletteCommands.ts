@@ -225,23 +225,48 @@ function exportCommands(s: PaletteState, a: PaletteActions): PaletteCommand[] {
   ].map((command) => ({ ...command, group: 'Export' }));
 }
 
-function functionCommand(record: DumpRecord, a: PaletteActions): PaletteCommand {
-  return {
-    id: `fn-${record.fnAddress}-${record.callerSite}`,
-    group: 'Function',
-    title: record.functionName,
-    detail: `${groupedInteger(record.callCount)} calls · max ${groupedInteger(record.maxCycles)} cyc`,
-    run: () => a.showFunction(record),
-  };
+// A function entry. A snapshot has up to 65,535 records and the palette shows 50 entries at most,
+// so an entry keeps only its record and works out its id and texts when they are read: formatting
+// every record's figures up front made opening the palette on a large snapshot take seconds.
+class FunctionCommand implements PaletteCommand {
+  readonly group = 'Function';
+  readonly record: DumpRecord;
+  readonly run: () => void;
+
+  constructor(record: DumpRecord, showFunction: PaletteActions['showFunction']) {
+    this.record = record;
+    this.run = () => showFunction(record);
+  }
+
+  get id(): string {
+    return `fn-${this.record.fnAddress}-${this.record.callerSite}`;
+  }
+
+  get title(): string {
+    return this.record.functionName;
+  }
+
+  get detail(): string {
+    const { callCount, maxCycles } = this.record;
+    return `${groupedInteger(callCount)} calls · max ${groupedInteger(maxCycles)} cyc`;
+  }
 }
 
-// Everything the workbench can do now or could do with other state, then one entry per record of
-// the current snapshot in record order.
-export function buildPaletteCommands(s: PaletteState, a: PaletteActions): PaletteCommand[] {
-  return [
-    ...actionCommands(s, a),
-    ...viewCommands(s, a),
-    ...exportCommands(s, a),
-    ...s.records.map((record) => functionCommand(record, a)),
-  ];
+// One entry per record of the current snapshot, in record order.
+export function functionPaletteCommands(
+  records: readonly DumpRecord[],
+  showFunction: PaletteActions['showFunction'],
+): PaletteCommand[] {
+  return records.map((record) => new FunctionCommand(record, showFunction));
+}
+
+// Everything the workbench can do now or could do with other state, then the function entries.
+// Those change only with the snapshot: a caller that rebuilds the list often passes the entries
+// it made once for the snapshot's records.
+export function buildPaletteCommands(
+  s: PaletteState,
+  a: PaletteActions,
+  functions: readonly PaletteCommand[] = functionPaletteCommands(s.records, a.showFunction),
+): PaletteCommand[] {
+  return [...actionCommands(s, a), ...viewCommands(s, a), ...exportCommands(s, a), ...functions];
 }

@@ -23,6 +23,9 @@ describe('fuzzyScore', () => {
     ['ab', 'x.a:b', 10 + 2 + 1],
     ['pr', 'prof-reset', 0],
     ['pt', 'prof+tail', 10 + 4],
+    // White space beyond ASCII breaks words too; other letters beyond ASCII do not.
+    ['mb', 'm\u00a0b', 10 + 1],
+    ['mb', 'm\u00e9b', 10 + 1 + 0.5],
     // Letters must come in order, each after the one before.
     ['ba', 'ab', null],
     ['aa', 'a', null],

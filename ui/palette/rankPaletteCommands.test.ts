@@ -1,10 +1,11 @@
 import { describe, expect, it } from 'vitest';
 
-import { metricRecord } from '../model/testing/snapshots';
+import { metricRecord, syntheticRecords } from '../model/testing/snapshots';
 import { buildPaletteCommands } from './buildPaletteCommands';
 import type { PaletteCommand, PaletteGroup } from './paletteCommand';
 import { rankPaletteCommands } from './rankPaletteCommands';
 import { paletteState, recordingActions } from './testing/paletteFixtures';
+import { rankBySorting } from './testing/rankBySorting';
 
 const entry = (id: string, group: PaletteGroup, title: string, keywords?: string) =>
   ({ id, group, title, keywords, run: () => {} }) satisfies PaletteCommand;
@@ -54,6 +55,12 @@ describe('rankPaletteCommands', () => {
     // "Stop status" scores by its title's later substring even though its keyword is a prefix.
     expect(ids(rankPaletteCommands(list, 'status'))).toEqual(['title', 'late-title', 'keywords']);
     expect(rankPaletteCommands(list, 'zzz')).toEqual([]);
+    // Also when the kept results are full and the title's letters score worse than all of them.
+    const full = [
+      entry('f', 'Function', 'status'),
+      entry('a', 'Action', 'start the mutes', 'status'),
+    ];
+    expect(ids(rankPaletteCommands(full, 'status', 1))).toEqual(['f']);
   });
 
   it('finds "Query target status" from its keyword in the workbench list', () => {
@@ -80,5 +87,19 @@ describe('rankPaletteCommands', () => {
       'fn_409',
     ]);
     expect(rankPaletteCommands(list, 'fn', 0)).toEqual([]);
+  });
+
+  it('agrees with scoring and sorting every entry, for short, scattered and missing queries', () => {
+    const list = buildPaletteCommands(
+      paletteState({ records: syntheticRecords(3000), hasSnapshot: true }),
+      recordingActions().actions,
+    );
+    for (const query of ['', 'm', 'mo', 'fn_1', 'module_4', 'fn 19', 'm9f', 'xport', 'st', 'zq']) {
+      for (const limit of [1, 7, 50]) {
+        expect(ids(rankPaletteCommands(list, query, limit)), `${query} ${limit}`).toEqual(
+          ids(rankBySorting(list, query, limit)),
+        );
+      }
+    }
   });
 });

@@ -1,4 +1,4 @@
-import { fuzzyScore } from './fuzzyScore';
+import { prepareQuery, scoreLowered, type PreparedQuery } from './fuzzyScore';
 import { paletteGroupOrder, type PaletteCommand } from './paletteCommand';
 
 export const paletteResultLimit = 50;
@@ -16,29 +16,59 @@ function before(a: Ranked, b: Ranked): boolean {
   return a.position < b.position;
 }
 
-function scoreOf(command: PaletteCommand, query: string): number | null {
-  const byTitle = fuzzyScore(query, command.title);
-  if (byTitle !== null || command.keywords === undefined) return byTitle;
-  return fuzzyScore(query, command.keywords);
+interface LoweredTexts {
+  readonly titles: readonly string[];
+  readonly keywords: readonly (string | undefined)[];
+}
+
+// A list's texts lower-cased once: the palette ranks the same list at every key the user types.
+// Lists are never changed once built.
+const loweredTexts = new WeakMap<readonly PaletteCommand[], LoweredTexts>();
+
+function loweredTextsOf(commands: readonly PaletteCommand[]): LoweredTexts {
+  let texts = loweredTexts.get(commands);
+  if (!texts) {
+    texts = {
+      titles: commands.map((command) => command.title.toLowerCase()),
+      keywords: commands.map((command) => command.keywords?.toLowerCase()),
+    };
+    loweredTexts.set(commands, texts);
+  }
+  return texts;
+}
+
+// A title that matches, however poorly, is never scored by its keywords: the title's walk may
+// stop early only when no keywords follow.
+function scoreOf(
+  title: string,
+  keywords: string | undefined,
+  query: PreparedQuery,
+  worstKept: number,
+) {
+  if (keywords === undefined) return scoreLowered(query, title, worstKept);
+  return scoreLowered(query, title) ?? scoreLowered(query, keywords, worstKept);
 }
 
 // The commands that match `query`, best first: by score, then group, then list position. A
-// snapshot adds one entry per record (up to 65,535), and a short query matches most of them, so
-// the best `limit` are kept in a small sorted array as the list is walked instead of sorting
-// every match.
+// snapshot adds one entry per record (up to 65,535) and a short query matches most of them, so
+// the best `limit` are kept in a small sorted array as the list is walked, instead of sorting
+// every match; once it is full, a candidate's letter walk stops when it can no longer get in.
 export function rankPaletteCommands(
   commands: readonly PaletteCommand[],
   query: string,
   limit = paletteResultLimit,
 ): PaletteCommand[] {
-  const best: Ranked[] = [];
   if (limit <= 0) return [];
+  const prepared = prepareQuery(query);
+  const { titles, keywords } = loweredTextsOf(commands);
+  const best: Ranked[] = [];
   commands.forEach((command, position) => {
-    const score = scoreOf(command, query);
+    const worst = best.length === limit ? best[limit - 1] : undefined;
+    const title = titles[position] ?? '';
+    const score = scoreOf(title, keywords[position], prepared, worst?.score ?? Infinity);
     if (score === null) return;
     const entry = { command, score, group: paletteGroupOrder[command.group], position };
-    const worst = best[best.length - 1];
-    if (best.length === limit && worst && !before(entry, worst)) return;
+    if (worst && !before(entry, worst)) return;
     // Later positions never go before an equal entry already kept, so the walk stays stable.
     let low = 0;
     let high = best.length;

@@ -52,7 +52,6 @@ import { OperationFeedback } from '../toolbar/OperationFeedback';
 import { Toolbar } from '../toolbar/Toolbar';
 import { toggleSalvage } from '../toolbar/toolbarActions';
 import { WelcomeCard } from '../toolbar/WelcomeCard';
-import { CommandPalette } from '../palette/CommandPalette';
 import { usePaletteShortcut } from '../palette/paletteShortcut';
 import { AnalysisTabs, type ActiveView } from './AnalysisTabs';
 import { exportHostOf, saveWorkspaceOf } from './contextActions';
@@ -62,7 +61,7 @@ import { shownRecord } from './shownRecord';
 import { SnapshotHistoryPanel } from './SnapshotHistoryPanel';
 import { SnapshotLine } from './SnapshotLine';
 import { useWorkbenchState } from './useWorkbenchState';
-import { workbenchPaletteCommands } from './workbenchPalette';
+import { WorkbenchPalette } from './WorkbenchPalette';
 import { exposeWorkbenchToAutomation } from './workbenchAutomation';
 import type { WorkbenchContext } from './workbenchContext';
 
@@ -200,12 +199,7 @@ const dialogs: Record<DialogId, Entry> = {
     />
   ),
   // Finds and runs any command, view or function by name.
-  palette: (context) => (
-    <CommandPalette
-      commands={workbenchPaletteCommands(context)}
-      onClose={() => context.root.ui.setOpenDialog(null)}
-    />
-  ),
+  palette: (context) => <WorkbenchPalette context={context} />,
 };
 
 // Panels beside the active view, and dialogs whose choices outlive each opening: always

@@ -1,3 +1,6 @@
+import { useMemo } from 'react';
+
+import type { DumpRecord } from '../model';
 import { toggledTheme } from '../kit/theme';
 import { hasNativeHost } from '../platform';
 import { pinBaseline } from '../imports/baselinePin';
@@ -8,12 +11,16 @@ import { exportBinarySnapshot, exportQuick } from '../export/exportFlow';
 import { toggleSalvage } from '../toolbar/toolbarActions';
 import {
   buildPaletteCommands,
+  functionPaletteCommands,
   type PaletteActions,
   type PaletteState,
 } from '../palette/buildPaletteCommands';
-import type { PaletteCommand } from '../palette/paletteCommand';
+import { CommandPalette } from '../palette/CommandPalette';
 import { exportHostOf, saveWorkspaceOf } from './contextActions';
+import type { WorkbenchRoot } from './rootTypes';
 import type { WorkbenchContext } from './workbenchContext';
+
+const noRecords: readonly DumpRecord[] = [];
 
 function paletteState({ state, budgeted }: WorkbenchContext): PaletteState {
   return {
@@ -32,7 +39,7 @@ function paletteState({ state, budgeted }: WorkbenchContext): PaletteState {
     displayUnit: state.displayUnit,
     hasBudgetOverrides: state.budgetOverrides.size > 0,
     isDemo: state.session.source === 'DEMO',
-    records: budgeted?.records ?? [],
+    records: budgeted?.records ?? noRecords,
   };
 }
 
@@ -58,15 +65,31 @@ function paletteActions(context: WorkbenchContext): PaletteActions {
     openExportDialog: () => root.ui.setOpenDialog('export'),
     exportBinarySnapshot: () => exportBinarySnapshot(exportHostOf(context)),
     exportQuick: (format) => exportQuick(exportHostOf(context), format),
-    showFunction: (record) => {
-      root.ui.setActiveView('metrics');
-      root.ui.setSelectedRecord(record);
-      root.ui.setInspectorOpen(true);
-    },
+    showFunction: (record) => showFunction(root, record),
   };
 }
 
-// The palette's list for the workbench as rendered now.
-export function workbenchPaletteCommands(context: WorkbenchContext): PaletteCommand[] {
-  return buildPaletteCommands(paletteState(context), paletteActions(context));
+// A function entry shows Metrics with the record selected and its details open.
+function showFunction(root: WorkbenchRoot, record: DumpRecord): void {
+  root.ui.setActiveView('metrics');
+  root.ui.setSelectedRecord(record);
+  root.ui.setInspectorOpen(true);
+}
+
+// The palette over the workbench as rendered now. The list is rebuilt at each render of the
+// workbench while it is open; the function entries, one per record, only when the snapshot
+// changes.
+export function WorkbenchPalette({ context }: { context: WorkbenchContext }) {
+  const { root } = context;
+  const state = paletteState(context);
+  const functions = useMemo(
+    () => functionPaletteCommands(state.records, (record) => showFunction(root, record)),
+    [state.records, root],
+  );
+  return (
+    <CommandPalette
+      commands={buildPaletteCommands(state, paletteActions(context), functions)}
+      onClose={() => root.ui.setOpenDialog(null)}
+    />
+  );
 }
