@@ -1,5 +1,5 @@
 // The command palette in Chromium: keyboard movement with wrap-around, Enter refused on a
-// disabled entry, and focus given back on close.
+// disabled entry, focus given back on close, and a function entry opening its inspector.
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 
@@ -85,6 +85,30 @@ describe('the command palette in Chromium', () => {
     await page.keyboard.press('Control+k');
     await dialog(page).waitFor({ state: 'detached' });
     expect(await focusedName(page)).toBe('Filter metrics');
+    await page.close();
+  });
+
+  it('a function entry opens the inspector on the metrics view', async () => {
+    const page = await open();
+    await page.getByRole('button', { name: 'Load Demo Data' }).click();
+    const tabs = page.getByRole('navigation', { name: 'Analysis views' });
+    await tabs.getByRole('button', { name: 'Timeline', exact: true }).click();
+    await page.keyboard.press('Control+k');
+    await search(page).fill('pid_comp');
+    const first = dialog(page).getByRole('option').first();
+    expect(await first.locator('.palette-group').textContent()).toBe('Function');
+    expect(await first.locator('.palette-title').textContent()).toBe('PID_ComputeTorque');
+    expect(await first.locator('.palette-detail').textContent()).toMatch(
+      /^[\d,]+ calls · max [\d,]+ cyc$/,
+    );
+    await page.keyboard.press('Enter');
+    await page.getByRole('region', { name: 'Function inspector: PID_ComputeTorque' }).waitFor();
+    expect(
+      await tabs.getByRole('button', { name: 'Metrics', exact: true }).getAttribute('aria-current'),
+    ).toBe('page');
+    expect(await page.locator('.metrics-row--selected .metrics-name').textContent()).toBe(
+      'PID_ComputeTorque',
+    );
     await page.close();
   });
 });
