@@ -35,9 +35,10 @@ export function CommandPalette({ commands, onClose }: CommandPaletteProps) {
       if (opener instanceof HTMLElement) opener.focus();
     };
   }, []);
+  // The active result stays in view as the arrows move it and as a new query replaces the list.
   useEffect(() => {
     list.current?.querySelector(`#${itemId(active)}`)?.scrollIntoView?.({ block: 'nearest' });
-  }, [active]);
+  }, [active, results]);
 
   // A disabled command leaves the palette open; others run after it has closed.
   const runResult = (command: PaletteCommand | undefined) => {
