@@ -3,12 +3,20 @@
 // very records (the least a writer that walks every record can cost).
 //
 //   node ui/bench/exportWriters.bench.mjs     (from the repository root)
+import { loadavg } from 'node:os';
 import { fileURLToPath } from 'node:url';
+import { setFlagsFromString } from 'node:v8';
+import { runInNewContext } from 'node:vm';
 
 import { createServer } from 'vite';
 
 const ui = fileURLToPath(new URL('..', import.meta.url));
-const rounds = 5;
+const rounds = 7;
+
+// Each round starts with a collected heap, so that one writer's tens of megabytes of garbage are
+// not charged to the next writer: an export runs on its own.
+setFlagsFromString('--expose-gc');
+const collectGarbage = runInNewContext('gc');
 
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -16,6 +24,7 @@ function median(values) {
 }
 
 function timed(run) {
+  collectGarbage();
   const start = process.hrtime.bigint();
   run();
   return Number(process.hrtime.bigint() - start) / 1e6;
@@ -62,7 +71,9 @@ try {
     [`trace-event JSON (${spans.length} spans)`, () => buildTraceEventJson(spans, 16_000_000)],
   ];
   const baseline = median(Array.from({ length: rounds }, () => timed(() => JSON.stringify(dump))));
-  console.log(`baseline JSON.stringify of 65,535 records: ${baseline.toFixed(1)} ms`);
+  console.log(
+    `baseline JSON.stringify of 65,535 records: ${baseline.toFixed(1)} ms (load average ${loadavg()[0].toFixed(1)})`,
+  );
   for (const [name, write] of writers) {
     write();
     const ms = median(Array.from({ length: rounds }, () => timed(write)));
