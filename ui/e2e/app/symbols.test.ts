@@ -5,6 +5,7 @@ import { By, until } from 'selenium-webdriver';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { startApp, type AppSession } from './support/app';
+import { chooseFile } from './support/fileChooser';
 import { firmware, firmwareCapture } from './support/firmwareCapture';
 
 const screenshotDir =
@@ -17,28 +18,8 @@ beforeAll(async () => {
 });
 afterAll(async () => app?.close());
 
-// Hands a file to one of the page's file choosers, as the file dialog would, once no operation
-// holds the guard: start-up work such as the silent port listing takes it for a moment.
-async function choose(accept: string, name: string, bytes: Uint8Array) {
-  await app.driver.wait(
-    () =>
-      app.driver.executeScript<boolean>(
-        'const root = window.__KORVANE_WORKBENCH__; return !!root && !root.guard.isBusy();',
-      ),
-    15_000,
-  );
-  const input = await app.driver.findElement(By.css(`input[type=file][accept="${accept}"]`));
-  await app.driver.executeScript(
-    `const [input, name, bytes] = arguments;
-     const files = new DataTransfer();
-     files.items.add(new File([new Uint8Array(bytes)], name));
-     input.files = files.files;
-     input.dispatchEvent(new Event('change', { bubbles: true }));`,
-    input,
-    name,
-    Array.from(bytes),
-  );
-}
+const choose = (accept: string, name: string, bytes: Uint8Array) =>
+  chooseFile(app.driver, accept, name, bytes);
 
 // The text of every element that matches, as the page holds it.
 const texts = (selector: string) =>
