@@ -48,10 +48,19 @@ try {
   const { buildTraceEventJson } = await load('/export/traceEventJson.ts');
   const { buildTimelineSpans } = await load('/views/timeline/timelineSpans.ts');
   const { makeDemoStream } = await load('/demo/demoStream.ts');
+  const { computeSlaRows } = await load('/views/budgets/budgets.ts');
   const { demoSymbols, demoTaskNames } = await load('/demo/demoTables.ts');
 
   const dump = snapshotOf(syntheticRecords(65_535), { version: 5 });
   const context = { dump, generatedAt: new Date(), sourceLabel: 'bench', topCount: 65_535 };
+  // What the Export dialog writes: each report's own top table and the SLA rows of every
+  // budgeted function, computed as part of the export.
+  const dialogContext = () => ({
+    dump,
+    generatedAt: new Date(),
+    sourceLabel: 'bench',
+    budgetRows: computeSlaRows(dump.records, new Map()),
+  });
   // The demo stream's passes repeated with shifted times, to 100,000 events.
   const demo = makeDemoStream();
   const span = demo.events.at(-1).timestamp + 1;
@@ -66,6 +75,8 @@ try {
     ['metrics CSV', () => buildMetricsCsv(dump.records, dump.header.frequency)],
     ['Markdown report (all records in the top table)', () => buildMarkdownReport(context)],
     ['HTML report (all records in the top table)', () => buildHtmlReport(context)],
+    ['Markdown report as exported (top 20, SLA rows)', () => buildMarkdownReport(dialogContext())],
+    ['HTML report as exported (top 50, SLA rows)', () => buildHtmlReport(dialogContext())],
     ['telemetry JSON', () => buildTelemetryJson(dump)],
     ['speedscope JSON', () => buildSpeedscopeJson(dump.records, 'profiler_bench')],
     [`trace-event JSON (${spans.length} spans)`, () => buildTraceEventJson(spans, 16_000_000)],
