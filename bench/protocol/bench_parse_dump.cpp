@@ -27,12 +27,15 @@ std::string argument_text(const std::vector<std::uint8_t>& bytes) {
   return out + "],\"salvage\":false}";
 }
 
-std::string through_dispatcher(const std::string& args) {
+std::string through_dispatcher(const std::string& args, bool table = false) {
   static korvane::StateRegistry states;
   static korvane::Host host{states, [](std::uint64_t, std::string) {}};
   korvane::Reply reply;
-  korvane::Invocation call{"parse_dump_bytes", args, &host,
-                           [&](korvane::Reply r) { reply = std::move(r); }};
+  korvane::Invocation call{.command = "parse_dump_bytes",
+                           .payload = args,
+                           .host = &host,
+                           .respond = [&](korvane::Reply r) { reply = std::move(r); },
+                           .table_reply = table};
   korvane::dispatch_command(korvane::command_table(), std::move(call));
   if (!reply) {
     fmt::print(stderr, "parse_dump_bytes failed: {}\n", reply.error());
@@ -179,6 +182,14 @@ int main() {
         "{:>6} records, {:6.2f} MB argument: dispatcher {:7.1f} MB/s ({:6.2f} ms), "
         "Boost.JSON document {:7.1f} MB/s ({:6.2f} ms), ratio {:.2f}x\n",
         count, mb, mb / ours, ours * 1e3, mb / baseline, baseline * 1e3, baseline / ours);
+    // The table form a page asks for: the same records as columns.
+    std::size_t objects_size = through_dispatcher(args).size();
+    std::size_t table_size = through_dispatcher(args, true).size();
+    double table = best_seconds([&] { return through_dispatcher(args, true); });
+    fmt::print(
+        "{:>6} records as a table: {:6.2f} ms, {:5.2f} MB of reply text (as objects {:5.2f} MB), "
+        "time ratio to objects {:.2f}x\n",
+        count, table * 1e3, table_size / 1e6, objects_size / 1e6, ours / table);
   }
   return 0;
 }

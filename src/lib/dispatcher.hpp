@@ -43,6 +43,9 @@ struct Invocation {
   std::function<void(Reply)> respond;
   // Byte arrays that came beside the JSON arguments; the argument "__BYTES__:k" names the k-th.
   std::vector<RawBody> attachments = {};
+  // The caller rebuilds long record lists from tables (lib/json_table.hpp): a command whose
+  // value holds one may write it as a table.
+  bool table_reply = false;
 };
 
 inline constexpr std::string_view kBytesPrefix = "__BYTES__:";
@@ -82,6 +85,7 @@ class Call {
   }
 
   void respond(Reply reply) { invocation_.respond(std::move(reply)); }
+  bool table_reply() const { return invocation_.table_reply; }
 
  private:
   std::expected<std::optional<std::string_view>, std::string> member(std::string_view key);
@@ -109,7 +113,9 @@ struct CommandRow {
   std::string_view name;
   std::variant<InlineBody, AsyncBody> body;
 
-  Mode mode() const { return std::holds_alternative<InlineBody>(body) ? Mode::Inline : Mode::Async; }
+  Mode mode() const {
+    return std::holds_alternative<InlineBody>(body) ? Mode::Inline : Mode::Async;
+  }
 };
 
 // Finds the row for `name` (exact, case-sensitive); names outside 11 to 30 characters are

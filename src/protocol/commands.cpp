@@ -14,7 +14,7 @@ Reply parse_dump_bytes(Call& call) {
   // The argument can be megabytes; it is not needed while the result is written.
   std::vector<std::uint8_t>().swap(*bytes);
   if (!dump) return std::unexpected(std::move(dump.error()));
-  return dump_to_json(*dump);
+  return dump_to_json(*dump, call.table_reply() ? RecordForm::Table : RecordForm::Objects);
 }
 
 }  // namespace korvane

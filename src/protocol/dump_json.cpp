@@ -1,5 +1,7 @@
 #include "protocol/dump_json.hpp"
 
+#include "lib/json_table.hpp"
+
 namespace korvane {
 namespace {
 
@@ -84,26 +86,62 @@ void write_record(JsonWriter& out, const DumpRecord& r) {
   });
 }
 
+// The same members in the same order as `write_record`, one column each.
+void write_record_table(JsonWriter& out, const std::vector<DumpRecord>& records) {
+  JsonTable table(records.size());
+  auto u32 = [&](std::string_view key, std::uint32_t DumpRecord::*field) {
+    table.u32(key, [&](std::size_t i) { return records[i].*field; });
+  };
+  auto text = [&](std::string_view key, std::string DumpRecord::*field) {
+    table.text(key, [&](std::size_t i) { return std::string_view(records[i].*field); });
+  };
+  u32("fnAddress", &DumpRecord::fn_address);
+  u32("callerSite", &DumpRecord::caller_site);
+  text("functionName", &DumpRecord::function_name);
+  text("callerName", &DumpRecord::caller_name);
+  text("sourceLocation", &DumpRecord::source_location);
+  u32("callCount", &DumpRecord::call_count);
+  // Rounded to a double as the page reads the JSON number; exact up to 2^53.
+  table.f64("totalCycles",
+            [&](std::size_t i) { return static_cast<double>(records[i].total_cycles); });
+  u32("minCycles", &DumpRecord::min_cycles);
+  u32("maxCycles", &DumpRecord::max_cycles);
+  table.f64("avgCycles", [&](std::size_t i) { return records[i].avg_cycles; });
+  u32("jitterCycles", &DumpRecord::jitter_cycles);
+  u32("stddevCycles", &DumpRecord::stddev_cycles);
+  u32("p50Cycles", &DumpRecord::p50_cycles);
+  u32("p99Cycles", &DumpRecord::p99_cycles);
+  table.u32_list("buckets", Histogram{}.size(),
+                 [&](std::size_t i, std::size_t k) { return records[i].buckets[k]; });
+  table.write(out);
+}
+
 }  // namespace
 
-void write_dump_json(JsonWriter& out, const DumpParseResult& dump) {
+void write_dump_json(JsonWriter& out, const DumpParseResult& dump, RecordForm form) {
   out.begin_object();
   out.key("header");
   write_header(out, dump.header);
-  out.key("records").begin_array();
-  for (const DumpRecord& r : dump.records) write_record(out, r);
-  out.end_array();
+  out.key("records");
+  if (form == RecordForm::Table) {
+    write_record_table(out, dump.records);
+  } else {
+    out.begin_array();
+    for (const DumpRecord& r : dump.records) write_record(out, r);
+    out.end_array();
+  }
   out.key("trailerCrc32").value(dump.trailer_crc32);
   out.key("crcValid").value(dump.crc_valid);
   out.end_object();
 }
 
-std::string dump_to_json(const DumpParseResult& dump) {
+std::string dump_to_json(const DumpParseResult& dump, RecordForm form) {
   std::string text;
-  // Typical records take about 300 characters; the last one is given room for its longest.
-  text.reserve(2048 + dump.records.size() * 360);
+  // Typical records take about 300 characters as objects, about 150 in a table; the last one
+  // is given room for its longest.
+  text.reserve(2048 + dump.records.size() * (form == RecordForm::Table ? 180 : 360));
   JsonWriter out(text);
-  write_dump_json(out, dump);
+  write_dump_json(out, dump, form);
   return text;
 }
 

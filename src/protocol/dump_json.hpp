@@ -8,8 +8,13 @@
 
 namespace korvane {
 
-void write_dump_json(JsonWriter& out, const DumpParseResult& dump);
+// How the records are written: an array of objects, or one table of the same objects
+// (lib/json_table.hpp) for a caller that rebuilds them, a fraction of the text.
+enum class RecordForm { Objects, Table };
 
-std::string dump_to_json(const DumpParseResult& dump);
+void write_dump_json(JsonWriter& out, const DumpParseResult& dump,
+                     RecordForm form = RecordForm::Objects);
+
+std::string dump_to_json(const DumpParseResult& dump, RecordForm form = RecordForm::Objects);
 
 }  // namespace korvane

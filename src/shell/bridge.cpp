@@ -198,6 +198,7 @@ void Bridge::handle(IpcRequest request, std::function<void(IpcResponse)> finish)
   // The channel message is queued before the response, so the page has the value when the
   // response tells it where to look.
   bool as_bytes = request.reply_form == kReplyFormBytes;
+  bool table_reply = request.reply_form == kReplyFormTable;
   auto respond = [this, answer, channel = *channel, as_bytes](Reply reply) {
     int status = reply ? 200 : 400;
     std::string body = reply ? std::move(*reply) : json_string(reply.error());
@@ -209,7 +210,7 @@ void Bridge::handle(IpcRequest request, std::function<void(IpcResponse)> finish)
     }
   };
   bool raw = request.content_type.starts_with("application/octet-stream");
-  lane_.post([this, command = std::move(*command), raw, body = std::move(request.body),
+  lane_.post([this, command = std::move(*command), raw, table_reply, body = std::move(request.body),
               lengths = std::move(request.bytes_lengths), answer, respond]() mutable {
     guarded(respond, [&] {
       if (PluginRouter::is_plugin_command(command)) {
@@ -227,7 +228,11 @@ void Bridge::handle(IpcRequest request, std::function<void(IpcResponse)> finish)
         });
         return;
       }
-      Invocation invocation{.command = command, .payload = {}, .host = &host_, .respond = respond};
+      Invocation invocation{.command = command,
+                            .payload = {},
+                            .host = &host_,
+                            .respond = respond,
+                            .table_reply = table_reply};
       if (!lengths.empty() && !raw) {
         auto split = split_body(std::move(body), lengths);
         if (!split) {

@@ -35,6 +35,9 @@ inline constexpr std::size_t kReplyPartBytes = 1024 * 1024;
 // as base64 and reaches the page as a Uint8Array rather than an array of numbers.
 inline constexpr std::string_view kReplyFormHeader = "X-Korvane-Reply-Form";
 inline constexpr std::string_view kReplyFormBytes = "bytes";
+// A caller that rebuilds long record lists from tables asks for this form: a command may then
+// write such a list as one table (lib/json_table.hpp), a fraction of its text as objects.
+inline constexpr std::string_view kReplyFormTable = "table";
 // Byte-array arguments may travel after the JSON text of the arguments, as raw bytes: this
 // header lists their lengths in order ("3145812" or "12,0,7"), and the JSON names the k-th one
 // with the string "__BYTES__:k" where the argument goes.

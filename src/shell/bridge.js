@@ -7,14 +7,12 @@
 (() => {
   const channels = new Map();
   const parts = new Map();
-  const fromBase64 = Uint8Array.fromBase64
-    ? (text) => Uint8Array.fromBase64(text)
-    : (text) => {
-        const binary = atob(text);
-        const bytes = new Uint8Array(binary.length);
-        for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
-        return bytes;
-      };
+  const fromBase64 = Uint8Array.fromBase64 ? (text) => Uint8Array.fromBase64(text) : (text) => {
+    const binary = atob(text);
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+    return bytes;
+  };
   const deliver = (id, message) => {
     const onMessage = channels.get(id);
     if (!onMessage) return;
@@ -44,8 +42,10 @@
       },
       deliverPart(id, elements) {
         const list = parts.get(id);
-        if (list) list.push(elements);
-        else parts.set(id, [elements]);
+        if (list)
+          list.push(elements);
+        else
+          parts.set(id, [elements]);
       },
       deliverJoined(id, value, key) {
         const list = parts.get(id) ?? [];

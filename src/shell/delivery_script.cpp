@@ -1,5 +1,7 @@
 #include "shell/delivery_script.hpp"
 
+#include "lib/base64.hpp"
+
 #include <fmt/format.h>
 
 namespace korvane::shell {
@@ -51,33 +53,10 @@ std::string joined_delivery_script(std::uint64_t channel, std::string_view objec
 }
 
 std::string bytes_delivery_script(std::uint64_t channel, std::span<const std::uint8_t> bytes) {
-  static constexpr char kDigits[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string js = fmt::format("window.__KORVANE_INTERNALS__.deliverBytes({},'", channel);
-  std::size_t head = js.size();
-  std::size_t length = (bytes.size() + 2) / 3 * 4;
-  js.resize_and_overwrite(head + length + 3, [&](char* p, std::size_t) {
-    char* at = p + head;
-    std::size_t i = 0;
-    for (; i + 3 <= bytes.size(); i += 3) {
-      std::uint32_t v = bytes[i] << 16 | bytes[i + 1] << 8 | bytes[i + 2];
-      *at++ = kDigits[v >> 18];
-      *at++ = kDigits[v >> 12 & 63];
-      *at++ = kDigits[v >> 6 & 63];
-      *at++ = kDigits[v & 63];
-    }
-    if (std::size_t left = bytes.size() - i; left > 0) {
-      std::uint32_t v = bytes[i] << 16 | (left == 2 ? bytes[i + 1] << 8 : 0);
-      *at++ = kDigits[v >> 18];
-      *at++ = kDigits[v >> 12 & 63];
-      *at++ = left == 2 ? kDigits[v >> 6 & 63] : '=';
-      *at++ = '=';
-    }
-    *at++ = '\'';
-    *at++ = ')';
-    *at++ = ';';
-    return static_cast<std::size_t>(at - p);
-  });
+  js.reserve(js.size() + (bytes.size() + 2) / 3 * 4 + 3);
+  append_base64(js, bytes);
+  js += "');";
   return js;
 }
 

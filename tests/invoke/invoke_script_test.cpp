@@ -41,6 +41,7 @@ TEST(InvokeScript, MalformedLineStopsTheScriptAndNamesTheLine) {
        "\"args\" and \"rawFile\" exclude"},
       {"{\"command\": \"x\", \"rawFile\": \"/nonexistent/file\"}", "cannot read rawFile"},
       {"{\"sleepMs\": -5}", "\"sleepMs\" must be a non-negative integer"},
+      {"{\"command\": \"x\", \"replyForm\": \"bytes\"}", "\"replyForm\" must be \"table\""},
       {"{\"parallel\": {}}", "\"parallel\" must be an array"},
       {"{\"parallel\": [{\"sleepMs\": 1}]}", "in \"parallel\": "},
   };
@@ -59,11 +60,10 @@ TEST(InvokeScript, MalformedLineStopsTheScriptAndNamesTheLine) {
 }  // namespace
 
 TEST(InvokeScript, LoadsAnImageAndResolvesOnTheHandleItReturned) {
-  InvokeRun run = invoke_script(
-      "{\"command\": \"dwarf_load_elf\", \"rawFile\": \"" KORVANE_FIXTURES
-      "/elf/thumb_firmware.elf\"}\n"
-      "{\"command\": \"dwarf_resolve_return_addresses\", "
-      "\"args\": {\"handle\": 1, \"addresses\": [134217755]}}\n");
+  InvokeRun run = invoke_script("{\"command\": \"dwarf_load_elf\", \"rawFile\": \"" KORVANE_FIXTURES
+                                "/elf/thumb_firmware.elf\"}\n"
+                                "{\"command\": \"dwarf_resolve_return_addresses\", "
+                                "\"args\": {\"handle\": 1, \"addresses\": [134217755]}}\n");
   EXPECT_EQ(run.exit_status, 0) << run.errors;
   ASSERT_EQ(run.lines.size(), 2u);
   EXPECT_TRUE(run.lines[0].starts_with("{\"ok\":{\"handle\":1,")) << run.lines[0];

@@ -10,12 +10,15 @@
 namespace korvane {
 namespace {
 
-Reply invoke(std::variant<std::string, RawBody> payload) {
+Reply invoke(std::variant<std::string, RawBody> payload, bool table_reply = false) {
   StateRegistry states;
   Host host{states, [](std::uint64_t, std::string) {}};
   Reply reply = std::unexpected(std::string("no reply"));
-  Invocation inv{"parse_dump_bytes", std::move(payload), &host,
-                 [&](Reply r) { reply = std::move(r); }};
+  Invocation inv{.command = "parse_dump_bytes",
+                 .payload = std::move(payload),
+                 .host = &host,
+                 .respond = [&](Reply r) { reply = std::move(r); },
+                 .table_reply = table_reply};
   EXPECT_TRUE(dispatch_command(command_table(), std::move(inv)));
   return reply;
 }
@@ -56,6 +59,21 @@ TEST(ParseDumpBytes, RepliesWithTheDecodedSnapshot) {
   Reply reply = invoke(args(bytes, "true"));
   ASSERT_TRUE(reply) << reply.error();
   EXPECT_EQ(*reply, dump_to_json(*parse_dump(bytes, true)));
+}
+
+// The page's rebuild of the table is checked against the objects form in
+// ui/model/nativeDifferential.test.ts; here, that a caller asking for tables gets one.
+TEST(ParseDumpBytes, WritesTheRecordsAsOneTableWhenAsked) {
+  auto bytes = testing::build_prof(testing::sample_prof_spec(40));
+  Reply reply = invoke(args(bytes, "false"), true);
+  ASSERT_TRUE(reply) << reply.error();
+  auto table = boost::json::parse(*reply).as_object();
+  auto objects = boost::json::parse(dump_to_json(*parse_dump(bytes, false))).as_object();
+  EXPECT_EQ(table.at("records").at("count"), 40);
+  EXPECT_EQ(table.at("records").at("columns").as_array().size(), 15u);
+  table.erase("records");
+  objects.erase("records");
+  EXPECT_EQ(table, objects);
 }
 
 // The average is the one float of a record: its text must read back as the very same double.

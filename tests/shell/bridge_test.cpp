@@ -81,8 +81,12 @@ Reply counted_list(Call& call) {
   return fmt::format(R"({{"count":{},"list":[{}]}})", *count, list);
 }
 
-constexpr std::array<CommandRow, 6> kRows = {{
+// Answers whether the caller asked for tables.
+Reply table_form(Call& call) { return call.table_reply() ? "true" : "false"; }
+
+constexpr std::array<CommandRow, 7> kRows = {{
     {"counted_list_reply", &counted_list},
+    {"table_form_asked", &table_form},
     {"emit_inline_messages", &emit_inline},
     {"emit_async_messages", &emit_async},
     {"sized_reply", &sized_reply},
@@ -116,20 +120,21 @@ class BridgeTest : public testing::Test {
 
   void make_bridge(std::size_t max_body_bytes) {
     bridge_.reset();
-    bridge_ = std::make_unique<Bridge>(
-        BridgeSetup{.app_origin = std::string(kOrigin),
-                    .token = std::string(kToken),
-                    .window = "main",
-                    .handler =
-                        [this](Invocation inv) {
-                          ++dispatched_;
-                          if (inv.command == "throwing_handler") throw std::bad_alloc();
-                          return dispatch_command(kRows, std::move(inv));
-                        },
-                    .plugins = &plugins_,
-                    .states = &states_,
-                    .queue = &queue_,
-                    .max_body_bytes = max_body_bytes});
+    bridge_ =
+        std::make_unique<Bridge>(BridgeSetup{.app_origin = std::string(kOrigin),
+                                             .token = std::string(kToken),
+                                             .window = "main",
+                                             .handler =
+                                                 [this](Invocation inv) {
+                                                   ++dispatched_;
+                                                   if (inv.command == "throwing_handler")
+                                                     throw std::bad_alloc();
+                                                   return dispatch_command(kRows, std::move(inv));
+                                                 },
+                                             .plugins = &plugins_,
+                                             .states = &states_,
+                                             .queue = &queue_,
+                                             .max_body_bytes = max_body_bytes});
   }
 
   // Sends one request and drains the queue until its reply has been finished.
@@ -405,6 +410,14 @@ TEST_F(BridgeTest, ALargeByteResultTravelsAsBase64WhenTheCallerAsksForBytes) {
     IpcResponse r = call(std::move(request));
     EXPECT_EQ(r.status, 200) << c.command << " " << c.form;
     EXPECT_THAT(events_, testing::ElementsAre(c.script, "reply")) << c.command << " " << c.form;
+  }
+}
+
+TEST_F(BridgeTest, OnlyTheTableFormTellsTheCommandThatTheCallerTakesTables) {
+  for (auto [form, asked] : {std::pair{"table", "true"}, {"bytes", "false"}, {"", "false"}}) {
+    IpcRequest request = post("table_form_asked", "{}");
+    request.reply_form = form;
+    EXPECT_EQ(call(std::move(request)).body, asked) << form;
   }
 }
 

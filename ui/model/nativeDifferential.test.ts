@@ -3,6 +3,7 @@
 // The front-end decoders against the native commands, through the native test harness.
 import { describe, expect, it } from 'vitest';
 
+import { rebuildTables } from '../platform/replyTables';
 import { crc32 } from './crc32';
 import { encodeProfV5 } from './encodeProfV5';
 import { parseDumpFallback } from './parseDumpFallback';
@@ -48,6 +49,31 @@ describe('front-end decoders against the native ones', { timeout: 60_000 }, () =
         );
       });
     });
+  });
+});
+
+describe('the table form of a decoded snapshot', { timeout: 60_000 }, () => {
+  it('rebuilds to the very objects of the JSON form, members in the same order', async () => {
+    const rng = seededRandom(0x5eed_0004);
+    // Damaged ones reach salvage and refusals; the long one spans several rebuild slices.
+    const inputs = [
+      ...Array.from({ length: 40 }, () => mutatedSnapshot(rng)),
+      ...Array.from({ length: 20 }, () => buildProf(randomProfSpec(rng))),
+      buildProf({ ...randomProfSpec(rng, 5), records: Array.from({ length: 9000 }, () => ({})) }),
+    ];
+    const calls = inputs.flatMap((bytes) =>
+      [false, true].flatMap((salvage) => {
+        const call = dumpCall(bytes, salvage);
+        return [call, { ...call, replyForm: 'table' as const }];
+      }),
+    );
+    const replies = invokeNative<DumpParseResult>(calls);
+    for (let i = 0; i < replies.length; i += 2) {
+      const [objects, table] = [replies[i], replies[i + 1]];
+      if (table && 'ok' in table) table.ok = (await rebuildTables(table.ok)) as DumpParseResult;
+      expect(JSON.stringify(table), `call ${i}`).toBe(JSON.stringify(objects));
+      expect(table, `call ${i}`).toEqual(objects);
+    }
   });
 });
 

@@ -1,4 +1,11 @@
 export { Channel, channelPrefix } from './channel';
 export { errorMessage } from './errorMessage';
 export { hasNativeHost } from './hasNativeHost';
-export { invoke, invokeBytes, invokeRaw, type CommandArgs, type RawBytes } from './invoke';
+export {
+  invoke,
+  invokeBytes,
+  invokeRaw,
+  invokeTables,
+  type CommandArgs,
+  type RawBytes,
+} from './invoke';

@@ -1,5 +1,6 @@
 import { Channel } from './channel';
 import { nativeInternals, type NativeInternals } from './internals';
+import { rebuildTables } from './replyTables';
 
 export type CommandArgs = Record<string, unknown>;
 export type RawBytes = Uint8Array | ArrayBuffer | Blob;
@@ -16,6 +17,13 @@ export function invoke<T>(command: string, args: CommandArgs = {}): Promise<T> {
 export async function invokeBytes(command: string, args: CommandArgs = {}): Promise<Uint8Array> {
   const value = await send<Uint8Array | number[]>(command, args, 'bytes');
   return value instanceof Uint8Array ? value : Uint8Array.from(value);
+}
+
+// Calls a native command whose value holds long lists of records (a snapshot's), resolving with
+// the same value as `invoke`: such a list may travel as a table of columns, a fraction of its
+// JSON text, which is rebuilt into the same objects in slices the page paints between.
+export function invokeTables<T>(command: string, args: CommandArgs = {}): Promise<T> {
+  return send<T>(command, args, 'table');
 }
 
 // Calls a native command whose argument is the raw request body (an ELF image, for one).
@@ -35,7 +43,7 @@ function nativeHost(command: string): NativeInternals {
   return internals;
 }
 
-type ReplyForm = 'json' | 'bytes';
+type ReplyForm = 'json' | 'bytes' | 'table';
 
 async function send<T>(command: string, args: CommandArgs, replyForm: ReplyForm): Promise<T> {
   const channels = Object.values(args).filter((v): v is Channel => v instanceof Channel);
@@ -102,7 +110,7 @@ async function post<T>(
         ...headers,
         'X-Korvane-Token': internals.token,
         [replyChannelHeader]: String(replyChannel.id),
-        ...(replyForm === 'bytes' ? { [replyFormHeader]: 'bytes' } : {}),
+        ...(replyForm === 'json' ? {} : { [replyFormHeader]: replyForm }),
       },
       body: body as BodyInit,
     });
@@ -118,7 +126,7 @@ async function post<T>(
     value = parseReply(text);
   }
   internals.unlisten(replyChannel.id);
-  if (response.ok) return value as T;
+  if (response.ok) return (replyForm === 'table' ? await rebuildTables(value) : value) as T;
   throw typeof value === 'string' ? value : text;
 }
 

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { Channel, hasNativeHost, invoke, invokeBytes, invokeRaw } from '.';
+import { Channel, hasNativeHost, invoke, invokeBytes, invokeRaw, invokeTables } from '.';
 import { internalsKey, type NativeInternals } from './internals';
 
 type Listener = (message: unknown) => void;
@@ -146,6 +146,21 @@ describe('inside the desktop host', () => {
     expect(Array.from(bytes)).toEqual([7, 8, 9]);
     const init = (fetch.mock.calls[0] as unknown as [string, RequestInit])[1];
     expect(init.headers).toMatchObject({ 'X-Korvane-Reply-Form': 'bytes' });
+  });
+
+  it('asks for tables and rebuilds them, leaving a failure text as it is', async () => {
+    const table = { __table__: 1, count: 1, columns: [{ key: 'id', kind: 'u32' }], strings: [] };
+    const fetch = vi
+      .fn()
+      .mockResolvedValueOnce(
+        new Response(JSON.stringify({ records: { ...table, data: 'BwAAAA==' } }), { status: 200 }),
+      )
+      .mockResolvedValueOnce(new Response('"Truncated PROF header"', { status: 400 }));
+    vi.stubGlobal('fetch', fetch);
+    await expect(invokeTables('parse_dump_bytes', {})).resolves.toEqual({ records: [{ id: 7 }] });
+    const init = (fetch.mock.calls[0] as unknown as [string, RequestInit])[1];
+    expect(init.headers).toMatchObject({ 'X-Korvane-Reply-Form': 'table' });
+    await expect(invokeTables('parse_dump_bytes', {})).rejects.toBe('Truncated PROF header');
   });
 
   it('sends raw bytes, reading a Blob into memory first', async () => {

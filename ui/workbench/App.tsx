@@ -23,7 +23,7 @@ import { budgetHandlers } from '../views/budgets/budgetHandlers';
 import {
   applyBudgetOverrides,
   breachedFunctionNames,
-  computeSlaRows,
+  slaRowsByFunction,
 } from '../views/budgets/budgets';
 import { SlaBudgetsPanel } from '../views/budgets/SlaBudgetsPanel';
 import { useSlaAlarm } from '../views/budgets/useSlaAlarm';
@@ -302,7 +302,7 @@ export default function App() {
     return records === current.records ? current : { ...current, records };
   }, [current, budgetOverrides]);
   const slaRows = useMemo(
-    () => (budgeted ? computeSlaRows(budgeted.records, budgetOverrides, warnPercent) : []),
+    () => (budgeted ? slaRowsByFunction(budgeted.records, budgetOverrides, warnPercent) : []),
     [budgeted, budgetOverrides, warnPercent],
   );
   const breachedNames = useMemo(() => breachedFunctionNames(slaRows), [slaRows]);

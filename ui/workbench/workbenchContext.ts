@@ -14,7 +14,8 @@ export interface WorkbenchContext {
   // The current snapshot as every view sees it: the workbench's budgets applied by name.
   readonly budgeted: DumpParseResult | null;
   readonly shownRecord: DumpRecord | null;
-  // One budget row per function of the budgeted snapshot, in the panel's order.
+  // One budget row per function of the budgeted snapshot, in the order the functions first
+  // appear (the budgets panel sorts them).
   readonly slaRows: readonly SlaRow[];
   readonly breachedCount: number;
   // An import or a target operation runs.

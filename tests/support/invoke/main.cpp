@@ -77,17 +77,23 @@ class Invoker {
 
   // Starts one call; `done` receives its reply, from whichever thread produced it.
   void start(std::string command, std::variant<std::string, korvane::RawBody> payload,
-             std::function<void(korvane::Reply)> done) {
-    korvane::Invocation invocation{command, std::move(payload), &host_, done};
+             std::function<void(korvane::Reply)> done, bool table_reply = false) {
+    korvane::Invocation invocation{.command = command,
+                                   .payload = std::move(payload),
+                                   .host = &host_,
+                                   .respond = done,
+                                   .table_reply = table_reply};
     if (!korvane::dispatch_command(korvane::command_table(), std::move(invocation))) {
       done(std::unexpected(korvane::command_not_found_text(command)));
     }
   }
 
-  korvane::Reply run(std::string command, std::variant<std::string, korvane::RawBody> payload) {
+  korvane::Reply run(std::string command, std::variant<std::string, korvane::RawBody> payload,
+                     bool table_reply = false) {
     std::promise<korvane::Reply> reply;
-    start(std::move(command), std::move(payload),
-          [&reply](korvane::Reply r) { reply.set_value(std::move(r)); });
+    start(
+        std::move(command), std::move(payload),
+        [&reply](korvane::Reply r) { reply.set_value(std::move(r)); }, table_reply);
     return reply.get_future().get();
   }
 
@@ -121,7 +127,7 @@ int run_script(std::istream& in, const std::string& name) {
     } else if (auto* call = std::get_if<ScriptCall>(&*step)) {
       auto payload = load_payload(*call);
       if (!payload) return fail(payload.error());
-      print_line(reply_line(invoker.run(call->command, std::move(*payload))));
+      print_line(reply_line(invoker.run(call->command, std::move(*payload), call->table_reply)));
     } else {
       auto& group = std::get<korvane::invoke::ScriptParallel>(*step);
       std::vector<std::variant<std::string, korvane::RawBody>> payloads;
@@ -134,11 +140,14 @@ int run_script(std::istream& in, const std::string& name) {
       std::condition_variable finished;
       std::size_t pending = group.calls.size();
       for (std::size_t i = 0; i < group.calls.size(); ++i) {
-        invoker.start(group.calls[i].command, std::move(payloads[i]), [&](korvane::Reply reply) {
-          print_line(reply_line(reply));
-          std::lock_guard lock(mutex);
-          if (--pending == 0) finished.notify_one();
-        });
+        invoker.start(
+            group.calls[i].command, std::move(payloads[i]),
+            [&](korvane::Reply reply) {
+              print_line(reply_line(reply));
+              std::lock_guard lock(mutex);
+              if (--pending == 0) finished.notify_one();
+            },
+            group.calls[i].table_reply);
       }
       std::unique_lock lock(mutex);
       finished.wait(lock, [&] { return pending == 0; });

@@ -23,7 +23,7 @@ std::expected<void, std::string> only_keys(const json::object& object,
 }
 
 std::expected<ScriptCall, std::string> parse_call(const json::object& object) {
-  if (auto keys = only_keys(object, {"command", "args", "rawFile"}); !keys) {
+  if (auto keys = only_keys(object, {"command", "args", "rawFile", "replyForm"}); !keys) {
     return std::unexpected(keys.error());
   }
   const json::value* command = object.if_contains("command");
@@ -38,6 +38,12 @@ std::expected<ScriptCall, std::string> parse_call(const json::object& object) {
   if (raw_file) {
     if (!raw_file->is_string()) return std::unexpected("\"rawFile\" must be a string");
     call.payload.emplace<1>(std::string(raw_file->get_string()));
+  }
+  if (const json::value* form = object.if_contains("replyForm")) {
+    if (!form->is_string() || form->get_string() != "table") {
+      return std::unexpected("\"replyForm\" must be \"table\"");
+    }
+    call.table_reply = true;
   }
   return call;
 }

@@ -15,6 +15,8 @@ struct ScriptCall {
   std::string command;
   // JSON text of the argument object, or the path of a file whose bytes are the raw body.
   std::variant<std::string, std::string> payload;
+  // The call asked for long record lists as tables ("replyForm": "table").
+  bool table_reply = false;
   bool raw() const { return payload.index() == 1; }
 };
 
@@ -28,7 +30,8 @@ struct ScriptParallel {
 
 using ScriptStep = std::variant<ScriptCall, ScriptSleep, ScriptParallel>;
 
-// Reads one script line: {"command": NAME, "args": {...}}, {"command": NAME, "rawFile": PATH},
+// Reads one script line: {"command": NAME, "args": {...}}, {"command": NAME, "rawFile": PATH}
+// (either with "replyForm": "table" when it may),
 // {"sleepMs": N} or {"parallel": [call, ...]}. The error says what is wrong with the line.
 std::expected<ScriptStep, std::string> parse_script_line(std::string_view line);
 

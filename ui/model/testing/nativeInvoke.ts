@@ -13,6 +13,8 @@ export type Reply<T> = { ok: T } | { err: string };
 export interface NativeCall {
   command: string;
   args: Record<string, unknown>;
+  // Long record lists may come as tables (see ui/platform/replyTables.ts).
+  replyForm?: 'table';
 }
 
 // Runs the calls in order in one process and returns their replies in the same order.

@@ -1,9 +1,9 @@
-import { useRef, useState } from 'react';
+import { useMemo, useRef, useState } from 'react';
 
 import type { DisplayUnit } from '../../model';
 import { ConceptHelp } from '../../kit/ConceptHelp';
 import { conceptHelpTexts } from '../../kit/conceptHelpTexts';
-import type { SlaRow } from './budgets';
+import { sortSlaRows, type SlaRow } from './budgets';
 import { useRowWindow } from '../../kit/useRowWindow';
 import { SlaBudgetRow } from './SlaBudgetRow';
 import { parseAtRiskPercent, parseMarginPercent, slaStatusSummary } from './slaPanelRules';
@@ -25,6 +25,7 @@ const columns = [
 ] as const;
 
 export interface SlaBudgetsPanelProps {
+  // One per function, in any order: the panel shows them sorted.
   rows: readonly SlaRow[];
   warnPercent: number;
   onWarnPercentChange: (percent: number) => void;
@@ -54,7 +55,7 @@ function useThresholdText(warnPercent: number) {
 }
 
 export function SlaBudgetsPanel({
-  rows,
+  rows: rowsByFunction,
   warnPercent,
   onWarnPercentChange,
   onSetBudget,
@@ -66,6 +67,7 @@ export function SlaBudgetsPanel({
   displayUnit,
   confirm = (question) => window.confirm(question),
 }: SlaBudgetsPanelProps) {
+  const rows = useMemo(() => sortSlaRows(rowsByFunction), [rowsByFunction]);
   const [thresholdText, setThresholdText] = useThresholdText(warnPercent);
   const [marginText, setMarginText] = useState('10');
   const margin = parseMarginPercent(marginText);

@@ -1,6 +1,11 @@
 import { describe, expect, it } from 'vitest';
 
-import { applyBudgetOverrides, breachedFunctionNames, computeSlaRows } from './budgets';
+import {
+  applyBudgetOverrides,
+  breachedFunctionNames,
+  computeSlaRows,
+  slaRowsByFunction,
+} from './budgets';
 import { metricRecord } from '../../model/testing/snapshots';
 
 describe('budget rows', () => {
@@ -64,6 +69,10 @@ describe('budget rows', () => {
       ['none', 'NO BUDGET'],
     ]);
     expect(breachedFunctionNames(rows)).toEqual(['over', 'fw']);
+    // The workbench keeps the rows unsorted: the same breaches, in the same order.
+    const unsorted = slaRowsByFunction(records, new Map());
+    expect(unsorted.map((r) => r.functionName)).toEqual(records.map((r) => r.functionName));
+    expect(breachedFunctionNames(unsorted)).toEqual(['over', 'fw']);
   });
 
   it('leaves the records untouched without overrides', () => {
