@@ -17,14 +17,17 @@ export interface ReportContext {
 }
 
 // Records by total cycles, largest first; equal totals keep record order.
-// Sorts record numbers rather than a wrapper object per record: the reports' bench sorts all
-// 65,535.
+// Sorts record numbers by a column of totals rather than a wrapper object per record: the
+// reports' bench sorts all 65,535.
 export function topRecordsByTotal(dump: DumpParseResult, count: number): DumpRecord[] {
   const { records } = dump;
+  const totals = new Float64Array(records.length);
   const order: number[] = [];
-  for (let i = 0; i < records.length; i++) order.push(i);
-  const total = (i: number) => (records[i] as DumpRecord).totalCycles;
-  order.sort((a, b) => total(b) - total(a) || a - b);
+  for (let i = 0; i < records.length; i++) {
+    totals[i] = (records[i] as DumpRecord).totalCycles;
+    order.push(i);
+  }
+  order.sort((a, b) => (totals[b] as number) - (totals[a] as number) || a - b);
   return order.slice(0, count).map((i) => records[i] as DumpRecord);
 }
 
