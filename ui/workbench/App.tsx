@@ -1,6 +1,6 @@
 import { Fragment, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 
-import { summarizeSnapshotIntegrity } from '../model';
+import { summarizeSnapshotIntegrity, type DumpRecord } from '../model';
 import { hasNativeHost } from '../platform';
 import { DemoBanner, WarningNote } from '../kit/DataBanners';
 import { applyTheme, toggledTheme } from '../kit/theme';
@@ -20,12 +20,8 @@ import { refreshSerialPorts } from '../target/serialPortRefresh';
 import { connectOrCapture } from '../target/targetCapture';
 import { targetHandlers } from '../target/targetHandlers';
 import { budgetHandlers } from '../views/budgets/budgetHandlers';
-import {
-  applyBudgetOverrides,
-  breachedFunctionNames,
-  slaRowsByFunction,
-} from '../views/budgets/budgets';
-import { SlaBudgetsPanel } from '../views/budgets/SlaBudgetsPanel';
+import { applyBudgetOverrides, breachedFunctionNames } from '../views/budgets/budgets';
+import { SlaBudgetsView } from '../views/budgets/SlaBudgetsView';
 import { useSlaAlarm } from '../views/budgets/useSlaAlarm';
 import { CallTreeView } from '../views/calltree/CallTreeView';
 import { ComparisonView } from '../views/compare/ComparisonView';
@@ -66,6 +62,8 @@ import { exposeWorkbenchToAutomation } from './workbenchAutomation';
 import type { WorkbenchContext } from './workbenchContext';
 
 type Entry = (context: WorkbenchContext) => ReactNode;
+
+const noRecords: readonly DumpRecord[] = [];
 
 // What the main area shows for each tab. Adding a view is one entry here; each entry keeps a
 // comment line of its own so that changes to neighbouring entries merge apart.
@@ -134,9 +132,10 @@ const views: Record<ActiveView, Entry> = {
       />
     ),
   // Per-function SLA budgets and breach status.
-  budgets: ({ root, state, budgeted, slaRows }) => (
-    <SlaBudgetsPanel
-      rows={slaRows}
+  budgets: ({ root, state, budgeted }) => (
+    <SlaBudgetsView
+      records={budgeted?.records ?? noRecords}
+      overrides={state.budgetOverrides}
       warnPercent={state.warnPercent}
       onWarnPercentChange={root.ui.setWarnPercent}
       {...budgetHandlers(root, budgeted)}
@@ -301,11 +300,10 @@ export default function App() {
     const records = applyBudgetOverrides(current.records, budgetOverrides);
     return records === current.records ? current : { ...current, records };
   }, [current, budgetOverrides]);
-  const slaRows = useMemo(
-    () => (budgeted ? slaRowsByFunction(budgeted.records, budgetOverrides, warnPercent) : []),
+  const breachedNames = useMemo(
+    () => (budgeted ? breachedFunctionNames(budgeted.records, budgetOverrides, warnPercent) : []),
     [budgeted, budgetOverrides, warnPercent],
   );
-  const breachedNames = useMemo(() => breachedFunctionNames(slaRows), [slaRows]);
   useSlaAlarm(breachedNames, isDemo, root.ui.setStatusMessage);
   const staticTiming = useStaticTiming(
     state,
@@ -319,7 +317,6 @@ export default function App() {
     local,
     budgeted,
     shownRecord: shownRecord(budgeted?.records ?? [], state.selectedRecord),
-    slaRows,
     breachedCount: breachedNames.length,
     isBusy: importBusy || state.isTargetBusy,
     staticTiming,

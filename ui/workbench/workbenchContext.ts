@@ -1,5 +1,4 @@
 import type { DumpParseResult, DumpRecord } from '../model';
-import type { SlaRow } from '../views/budgets/budgets';
 import type { StaticTiming } from '../views/wcet/useStaticTiming';
 import type { WorkbenchRoot } from './rootTypes';
 import type { WorkbenchLocalSetters, WorkbenchRenderState } from './useWorkbenchState';
@@ -14,9 +13,6 @@ export interface WorkbenchContext {
   // The current snapshot as every view sees it: the workbench's budgets applied by name.
   readonly budgeted: DumpParseResult | null;
   readonly shownRecord: DumpRecord | null;
-  // One budget row per function of the budgeted snapshot, in the order the functions first
-  // appear (the budgets panel sorts them).
-  readonly slaRows: readonly SlaRow[];
   readonly breachedCount: number;
   // An import or a target operation runs.
   readonly isBusy: boolean;

@@ -1,9 +1,9 @@
-import { useMemo, useRef, useState } from 'react';
+import { useRef, useState } from 'react';
 
 import type { DisplayUnit } from '../../model';
 import { ConceptHelp } from '../../kit/ConceptHelp';
 import { conceptHelpTexts } from '../../kit/conceptHelpTexts';
-import { sortSlaRows, type SlaRow } from './budgets';
+import type { SlaRow } from './budgets';
 import { useRowWindow } from '../../kit/useRowWindow';
 import { SlaBudgetRow } from './SlaBudgetRow';
 import { parseAtRiskPercent, parseMarginPercent, slaStatusSummary } from './slaPanelRules';
@@ -25,7 +25,6 @@ const columns = [
 ] as const;
 
 export interface SlaBudgetsPanelProps {
-  // One per function, in any order: the panel shows them sorted.
   rows: readonly SlaRow[];
   warnPercent: number;
   onWarnPercentChange: (percent: number) => void;
@@ -55,7 +54,7 @@ function useThresholdText(warnPercent: number) {
 }
 
 export function SlaBudgetsPanel({
-  rows: rowsByFunction,
+  rows,
   warnPercent,
   onWarnPercentChange,
   onSetBudget,
@@ -67,7 +66,6 @@ export function SlaBudgetsPanel({
   displayUnit,
   confirm = (question) => window.confirm(question),
 }: SlaBudgetsPanelProps) {
-  const rows = useMemo(() => sortSlaRows(rowsByFunction), [rowsByFunction]);
   const [thresholdText, setThresholdText] = useThresholdText(warnPercent);
   const [marginText, setMarginText] = useState('10');
   const margin = parseMarginPercent(marginText);

@@ -1,11 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import {
-  applyBudgetOverrides,
-  breachedFunctionNames,
-  computeSlaRows,
-  slaRowsByFunction,
-} from './budgets';
+import { applyBudgetOverrides, breachedFunctionNames, computeSlaRows } from './budgets';
 import { metricRecord } from '../../model/testing/snapshots';
 
 describe('budget rows', () => {
@@ -68,11 +63,21 @@ describe('budget rows', () => {
       ['ok', 'OK'],
       ['none', 'NO BUDGET'],
     ]);
-    expect(breachedFunctionNames(rows)).toEqual(['over', 'fw']);
-    // The workbench keeps the rows unsorted: the same breaches, in the same order.
-    const unsorted = slaRowsByFunction(records, new Map());
-    expect(unsorted.map((r) => r.functionName)).toEqual(records.map((r) => r.functionName));
-    expect(breachedFunctionNames(unsorted)).toEqual(['over', 'fw']);
+    expect(breachedFunctionNames(records, new Map())).toEqual(['over', 'fw']);
+  });
+
+  it.each([
+    ['an override', new Map([['ok', 5]]), ['ok', 'over']],
+    ['the firmware budgets alone', new Map<string, number>(), ['over']],
+  ])('names the breaches with %s', (_name, overrides, breached) => {
+    // Without a budget, the second "over" site alone would not breach; its max counts all the same.
+    const records = [
+      metricRecord({ functionName: 'ok', maxCycles: 10, budgetCycles: 100 }),
+      metricRecord({ functionName: 'over', maxCycles: 50, budgetCycles: 100 }),
+      metricRecord({ functionName: 'over', maxCycles: 150 }),
+      metricRecord({ functionName: 'free', maxCycles: 1e9 }),
+    ];
+    expect(breachedFunctionNames(records, overrides)).toEqual(breached);
   });
 
   it('leaves the records untouched without overrides', () => {

@@ -59,9 +59,9 @@ const statusRank: ReadonlyMap<SlaStatus, number> = new Map([
 const nameCollator = new Intl.Collator();
 
 // Breaches first, then by the larger share of the budget used, then by name. The name order
-// takes a collator, about a second for 65,535 distinct names on a busy machine, so the rows are
-// sorted only where all of them are shown.
-export function sortSlaRows(rows: readonly SlaRow[]): SlaRow[] {
+// takes a collator, about a second for 65,535 distinct names on a busy machine, so all rows are
+// built and sorted only while the budgets panel shows them.
+function sortSlaRows(rows: readonly SlaRow[]): SlaRow[] {
   return [...rows].sort(
     (a, b) =>
       (statusRank.get(a.status) ?? 0) - (statusRank.get(b.status) ?? 0) ||
@@ -80,7 +80,7 @@ export function computeSlaRows(
 }
 
 // One budget row per function, in the order the functions first appear in the records.
-export function slaRowsByFunction(
+function slaRowsByFunction(
   records: readonly DumpRecord[],
   overrides: BudgetOverrideMap,
   atRiskPercent: number = defaultAtRiskPercent,
@@ -129,7 +129,24 @@ export function slaRowsByFunction(
   return rows;
 }
 
-// The breached functions' names in the panel's order, from rows in any order.
-export function breachedFunctionNames(rows: readonly SlaRow[]): string[] {
+// The breached functions' names in the panel's order. Only a function with a budget (the
+// firmware's or an override) or with breaches the firmware counted can breach, so only their
+// records are grouped: a snapshot without budgets costs one pass over its records.
+export function breachedFunctionNames(
+  records: readonly DumpRecord[],
+  overrides: BudgetOverrideMap,
+  atRiskPercent: number = defaultAtRiskPercent,
+): string[] {
+  const candidates = new Set<string>(overrides.keys());
+  for (const record of records) {
+    if (isPositiveSafeInteger(record.budgetCycles) || (record.slaBreaches ?? 0) > 0)
+      candidates.add(record.functionName);
+  }
+  if (candidates.size === 0) return [];
+  const rows = slaRowsByFunction(
+    records.filter((record) => candidates.has(record.functionName)),
+    overrides,
+    atRiskPercent,
+  );
   return sortSlaRows(rows.filter((row) => row.status === 'BREACH')).map((row) => row.functionName);
 }
