@@ -124,7 +124,8 @@ std::expected<std::pair<std::string, std::vector<RawBody>>, std::string> split_b
 }
 
 // Hands a large reply to the page: base64 for a caller that asked for bytes when the value is a
-// byte array; an object with a long array in parts of their own; else the JSON in one script.
+// byte array; an object with a long array in parts of their own; else the JSON text, in pieces
+// of their own when it is longer than a part.
 void post_large_reply(OrderedQueue& queue, std::uint64_t channel, const std::string& json,
                       bool as_bytes) {
   if (as_bytes) {
@@ -138,6 +139,12 @@ void post_large_reply(OrderedQueue& queue, std::uint64_t channel, const std::str
       queue.post_evaluation(part_delivery_script(channel, array));
     }
     queue.post_evaluation(joined_delivery_script(channel, parts->rest, parts->key));
+    return;
+  }
+  if (json.size() > kReplyPartBytes) {
+    for (std::string& script : text_piece_scripts(channel, json, kReplyPartBytes)) {
+      queue.post_evaluation(std::move(script));
+    }
     return;
   }
   queue.post_script(delivery_script(channel, json));

@@ -2,11 +2,13 @@
 // front end finds it to know that the native core is there; the shell calls `deliver` to hand
 // channel messages to the page, several to one script evaluation; `deliverBytes` for a byte
 // array sent as base64; `deliverPart` and `deliverJoined` for a large object whose long array
-// comes in parts, one evaluation each. `__KORVANE_TOKEN__` is replaced by the running process's
+// comes in parts, one evaluation each; `deliverText` and `deliverParsed` for the JSON text of
+// any other large reply in pieces, one evaluation each, parsed once joined. `__KORVANE_TOKEN__` is replaced by the running process's
 // token.
 (() => {
   const channels = new Map();
   const parts = new Map();
+  const texts = new Map();
   const fromBase64 = Uint8Array.fromBase64 ? (text) => Uint8Array.fromBase64(text) : (text) => {
     const binary = atob(text);
     const bytes = new Uint8Array(binary.length);
@@ -46,6 +48,16 @@
           list.push(elements);
         else
           parts.set(id, [elements]);
+      },
+      deliverText(id, text) {
+        const list = texts.get(id);
+        if (list) list.push(text);
+        else texts.set(id, [text]);
+      },
+      deliverParsed(id) {
+        const list = texts.get(id) ?? [];
+        texts.delete(id);
+        deliver(id, JSON.parse(list.join('')));
       },
       deliverJoined(id, value, key) {
         const list = parts.get(id) ?? [];

@@ -4,16 +4,15 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace korvane::shell {
 namespace {
 
-// `function(channel,JSON.parse('json')` and `tail`: the JSON in a string literal.
-std::string json_call(std::string_view function, std::uint64_t channel, std::string_view json,
-                      std::string_view tail) {
-  std::string js =
-      fmt::format("window.__KORVANE_INTERNALS__.{}({},JSON.parse('", function, channel);
-  js.reserve(js.size() + json.size() + json.size() / 64 + tail.size() + 4);
-  for (char c : json) {
+// Appends `text` as the inside of a single-quoted script string literal.
+void append_literal(std::string& js, std::string_view text) {
+  js.reserve(js.size() + text.size() + text.size() / 64 + 16);
+  for (char c : text) {
     switch (c) {
       case '\\':
         js += "\\\\";
@@ -31,6 +30,14 @@ std::string json_call(std::string_view function, std::uint64_t channel, std::str
         js += c;
     }
   }
+}
+
+// `function(channel,JSON.parse('json')` and `tail`: the JSON in a string literal.
+std::string json_call(std::string_view function, std::uint64_t channel, std::string_view json,
+                      std::string_view tail) {
+  std::string js =
+      fmt::format("window.__KORVANE_INTERNALS__.{}({},JSON.parse('", function, channel);
+  append_literal(js, json);
   js += "')";
   js += tail;
   return js;
@@ -50,6 +57,23 @@ std::string joined_delivery_script(std::uint64_t channel, std::string_view objec
                                    std::string_view key_literal) {
   // A JSON string literal is a script string literal as well.
   return json_call("deliverJoined", channel, object_json, fmt::format(",{});", key_literal));
+}
+
+std::vector<std::string> text_piece_scripts(std::uint64_t channel, std::string_view json,
+                                            std::size_t piece_bytes) {
+  std::vector<std::string> scripts;
+  while (!json.empty()) {
+    std::size_t n = std::min(piece_bytes, json.size());
+    // Each script is text of its own: a piece never ends inside a UTF-8 sequence.
+    while (n < json.size() && (static_cast<unsigned char>(json[n]) & 0xC0) == 0x80) ++n;
+    std::string js = fmt::format("window.__KORVANE_INTERNALS__.deliverText({},'", channel);
+    append_literal(js, json.substr(0, n));
+    js += "');";
+    scripts.push_back(std::move(js));
+    json.remove_prefix(n);
+  }
+  scripts.push_back(fmt::format("window.__KORVANE_INTERNALS__.deliverParsed({});", channel));
+  return scripts;
 }
 
 std::string bytes_delivery_script(std::uint64_t channel, std::span<const std::uint8_t> bytes) {

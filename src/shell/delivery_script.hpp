@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvane::shell {
 
@@ -20,6 +21,13 @@ std::string delivery_script(std::uint64_t channel, std::string_view json);
 std::string part_delivery_script(std::uint64_t channel, std::string_view array_json);
 std::string joined_delivery_script(std::uint64_t channel, std::string_view object_json,
                                    std::string_view key_literal);
+
+// A large reply that is not cut into parts: its text in pieces of about `piece_bytes` (never
+// inside a UTF-8 sequence), one evaluation each, and a last script that parses the joined text
+// once. Carrying ten megabytes into the page in one evaluation holds it unpainted for a third
+// of a second; the parse alone takes a fifth of that.
+std::vector<std::string> text_piece_scripts(std::uint64_t channel, std::string_view json,
+                                            std::size_t piece_bytes);
 
 // One channel message whose value is a byte array, for a caller that asked for bytes: base64 in
 // a string literal, a third of the size of the same bytes as JSON numbers, which the page decodes

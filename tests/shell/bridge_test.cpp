@@ -413,6 +413,53 @@ TEST_F(BridgeTest, ALargeByteResultTravelsAsBase64WhenTheCallerAsksForBytes) {
   }
 }
 
+// The text inside each piece's literal, unescaped.
+std::string piece_text(std::string_view script) {
+  auto open = script.find('\'');
+  auto close = script.rfind('\'');
+  std::string out;
+  for (std::size_t i = open + 1; i < close; ++i) {
+    char c = script[i];
+    if (c == '\\') {
+      char e = script[++i];
+      out += e == 'n' ? '\n' : e == 'r' ? '\r' : e;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+TEST(TextPieceScripts, CutTheTextIntoEscapedPiecesNeverInsideAUtf8Sequence) {
+  // "é" is two bytes and "€" three: with pieces of 4 bytes, some cuts would fall inside them.
+  const std::string text = "\"a'\\\n\r\u00e9\u20ac\u20ac\u00e9b\"";
+  auto scripts = text_piece_scripts(3, text, 4);
+  ASSERT_GE(scripts.size(), 3u);
+  EXPECT_EQ(scripts.back(), "window.__KORVANE_INTERNALS__.deliverParsed(3);");
+  std::string joined;
+  for (std::size_t i = 0; i + 1 < scripts.size(); ++i) {
+    ASSERT_TRUE(scripts[i].starts_with("window.__KORVANE_INTERNALS__.deliverText(3,'")) << i;
+    ASSERT_EQ(scripts[i].find('\n'), std::string::npos) << i;
+    std::string piece = piece_text(scripts[i]);
+    EXPECT_GE(piece.size(), 4u) << i;
+    EXPECT_NE(static_cast<unsigned char>(piece.front()) & 0xC0, 0x80) << i;
+    joined += piece;
+  }
+  EXPECT_EQ(joined, text);
+}
+
+TEST_F(BridgeTest, ALongTextReplyReachesThePageInPiecesParsedOnceJoined) {
+  const std::size_t size = kReplyPartBytes * 2 + 10;
+  IpcRequest request = post("sized_reply", fmt::format(R"({{"size":{},"fail":false}})", size));
+  request.reply_channel = "6";
+  IpcResponse r = call(std::move(request));
+  EXPECT_EQ(r.status, 200);
+  auto pieces = text_piece_scripts(6, json_string(std::string(size - 2, 'x')), kReplyPartBytes);
+  ASSERT_EQ(pieces.size(), 4u);
+  pieces.push_back("reply");
+  EXPECT_EQ(events_, pieces);
+}
+
 TEST_F(BridgeTest, OnlyTheTableFormTellsTheCommandThatTheCallerTakesTables) {
   for (auto [form, asked] : {std::pair{"table", "true"}, {"bytes", "false"}, {"", "false"}}) {
     IpcRequest request = post("table_form_asked", "{}");

@@ -64,8 +64,18 @@ function columnReaders(table: Table, buffer: ArrayBuffer): Read[] {
   });
 }
 
-// Yields to the page so it can paint between slices of a long rebuild.
-const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+// Yields to the page so it can paint between slices of a long rebuild. A message rather than a
+// zero timer: nested timers are held back to 4 ms each.
+function nextTask(): Promise<void> {
+  return new Promise((resolve) => {
+    const { port1, port2 } = new MessageChannel();
+    port1.onmessage = () => {
+      port1.close();
+      resolve();
+    };
+    port2.postMessage(null);
+  });
+}
 
 // Defined, not assigned: a member named "__proto__" must stay a plain member.
 function define(target: Record<string, unknown>, key: string, value: unknown): void {

@@ -52,15 +52,25 @@ describe('commands from the page', () => {
     const records = Array.from({ length: 6000 }, (_, i) => ({ fnAddress: 0x08000000 + i * 4 }));
     const cases = [
       { bytes: Array.from(buildProf({ version: 5, records })), onChannel: true },
+      // Records as a table: an object without a long array, longer than a part, goes as text
+      // in pieces parsed once joined.
+      {
+        bytes: Array.from(buildProf({ version: 5, records: [...records, ...records] })),
+        onChannel: true,
+        replyForm: 'table',
+      },
       {
         bytes: Array.from(buildProf({ version: 5, records: records.slice(0, 3) })),
         onChannel: false,
       },
     ];
-    for (const { bytes, onChannel } of cases) {
+    for (const { bytes, onChannel, replyForm } of cases) {
       const body = JSON.stringify({ bytes, salvage: false });
-      const inResponse = await callFromPage(app.driver, 'parse_dump_bytes', body);
-      const reply = await callFromPage(app.driver, 'parse_dump_bytes', body, { replyChannel: 77 });
+      const inResponse = await callFromPage(app.driver, 'parse_dump_bytes', body, { replyForm });
+      const reply = await callFromPage(app.driver, 'parse_dump_bytes', body, {
+        replyChannel: 77,
+        replyForm,
+      });
       expect(reply.status).toBe(200);
       if (onChannel) {
         expect(reply).toMatchObject({ text: '', replyHeader: 'channel' });

@@ -87,10 +87,10 @@ export async function callFromPage(
   driver: WebDriver,
   command: string,
   body: string | number[],
-  options: { raw?: boolean; token?: string; replyChannel?: number } = {},
+  options: { raw?: boolean; token?: string; replyChannel?: number; replyForm?: string } = {},
 ): Promise<BridgeReply> {
   return driver.executeAsyncScript<BridgeReply>(
-    `const [command, body, raw, token, replyChannel, done] = arguments;
+    `const [command, body, raw, token, replyChannel, replyForm, done] = arguments;
      const internals = window.__KORVANE_INTERNALS__;
      let delivered;
      if (replyChannel !== null) internals.listen(replyChannel, (m) => { delivered = m; });
@@ -100,6 +100,7 @@ export async function callFromPage(
          'Content-Type': raw ? 'application/octet-stream' : 'application/json',
          'X-Korvane-Token': token ?? internals.token,
          ...(replyChannel === null ? {} : { 'X-Korvane-Reply-Channel': String(replyChannel) }),
+         ...(replyForm === null ? {} : { 'X-Korvane-Reply-Form': replyForm }),
        },
        body: raw ? new Uint8Array(body).buffer : body,
      }).then(async (r) => {
@@ -114,5 +115,6 @@ export async function callFromPage(
     options.raw ?? false,
     options.token ?? null,
     options.replyChannel ?? null,
+    options.replyForm ?? null,
   );
 }
