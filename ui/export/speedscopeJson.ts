@@ -34,7 +34,11 @@ export function buildSpeedscopeJson(records: readonly DumpRecord[], profileName:
       frameIndex.set(node.functionName, index);
       frames.push({ name: node.functionName });
     }
-    const stack = parentStack.concat(index);
+    // Copied by hand: for stacks this short, concat's generic path costs more than the copy.
+    const depth = parentStack.length;
+    const stack = new Array<number>(depth + 1);
+    for (let d = 0; d < depth; d++) stack[d] = parentStack[d] as number;
+    stack[depth] = index;
     if (node.selfCycles > 0) {
       samples.push(stack);
       weights.push(node.selfCycles);

@@ -65,7 +65,10 @@ interface CallerIndex {
   nameIds: Int32Array;
   // Callees by parent key, each list in snapshot order.
   listed: Map<string, Callees>;
-  called: Set<string>;
+  // The same lists by name id, for the functions that have callees.
+  calleesById: (Callees | undefined)[];
+  // 1 for a name id that some record gives a parent other than the root and itself.
+  called: Uint8Array;
   // Virtual entry names in order of first appearance.
   entries: string[];
 }
@@ -73,30 +76,38 @@ interface CallerIndex {
 function indexCallers(records: readonly DumpRecord[]): CallerIndex {
   const ids = new Map<string, number>();
   const nameIds = new Int32Array(records.length);
-  records.forEach((r, i) => {
-    let id = ids.get(r.functionName);
-    if (id === undefined) ids.set(r.functionName, (id = ids.size));
+  for (let i = 0; i < records.length; i++) {
+    const name = (records[i] as DumpRecord).functionName;
+    let id = ids.get(name);
+    if (id === undefined) ids.set(name, (id = ids.size));
     nameIds[i] = id;
-  });
+  }
   const listed = new Map<string, Callees>();
-  const called = new Set<string>();
+  const called = new Uint8Array(ids.size);
   const entries: string[] = [];
-  records.forEach((record, i) => {
-    const base = baseCallerName(record.callerName);
+  for (let i = 0; i < records.length; i++) {
+    const record = records[i] as DumpRecord;
+    const callerName = record.callerName;
+    const base = baseCallerName(callerName);
     let key: string;
-    if (record.callerSite === 0 || record.callerName === rootKey || base === rootKey) key = rootKey;
-    else if (ids.has(record.callerName)) key = record.callerName;
-    else if (ids.has(base)) key = base;
+    if (record.callerSite === 0 || callerName === rootKey || base === rootKey) key = rootKey;
+    else if (ids.has(callerName)) key = callerName;
+    else if (base !== callerName && ids.has(base)) key = base;
     else if (base !== '' && !base.startsWith('0x')) {
       key = base;
       if (!listed.has(key)) entries.push(key);
     } else key = rootKey;
-    if (key !== rootKey && key !== record.functionName) called.add(record.functionName);
+    if (key !== rootKey && key !== record.functionName) called[nameIds[i] as number] = 1;
     let list = listed.get(key);
     if (!list) listed.set(key, (list = { records: [], perFunction: null }));
     list.records.push(i);
-  });
-  return { nameIds, listed, called, entries };
+  }
+  const calleesById = new Array<Callees | undefined>(ids.size);
+  for (const [key, callees] of listed) {
+    const id = ids.get(key);
+    if (id !== undefined) calleesById[id] = callees;
+  }
+  return { nameIds, listed, calleesById, called, entries };
 }
 
 const noCallees: Callees = { records: [], perFunction: new Map() };
@@ -178,6 +189,7 @@ function calleesOf(growth: Growth, at: number, nameIds: Int32Array): number[] {
 function calleeCount(growth: Growth, at: number, nameIds: Int32Array): number {
   if ((growth.depth[at] as number) >= callTreeDepthLimit) return 0;
   const callees = growth.callees[at] as Callees;
+  if (callees.records.length === 0) return 0;
   if (!callees.perFunction) {
     callees.perFunction = new Map();
     for (const i of callees.records) {
@@ -206,16 +218,16 @@ export function buildBoundedCallTree(
   nodeBudget: number = callTreeNodeBudget,
 ): CallTree {
   if (records.length === 0) return { roots: [], nodeCount: 0, omittedPaths: 0 };
-  const { nameIds, listed, called, entries } = indexCallers(records);
+  const { nameIds, listed, calleesById, called, entries } = indexCallers(records);
   // One text per record and depth, shared by every node it makes there: repeated nodes then cost
-  // no new text, and the id set hashes each text once.
-  const ids = new Map<number, string>();
+  // no new text, and the id set hashes each text once. A list per depth, indexed by record.
+  const ids: (string | undefined)[][] = [];
   const nodeId = (i: number, depth: number): string => {
-    const key = i * (callTreeDepthLimit + 1) + depth;
-    let id = ids.get(key);
+    const atDepth = (ids[depth] ??= new Array<string | undefined>(records.length));
+    let id = atDepth[i];
     if (id === undefined) {
       const r = records[i] as DumpRecord;
-      ids.set(key, (id = `${r.fnAddress.toString(16)}-${r.callerSite.toString(16)}-${depth}`));
+      atDepth[i] = id = `${r.fnAddress.toString(16)}-${r.callerSite.toString(16)}-${depth}`;
     }
     return id;
   };
@@ -238,7 +250,7 @@ export function buildBoundedCallTree(
   };
   const fromRecord = (i: number, parent: number, depth: number): number => {
     const record = records[i] as DumpRecord;
-    const callees = listed.get(record.functionName) ?? noCallees;
+    const callees = calleesById[nameIds[i] as number] ?? noCallees;
     return grow(
       recordNode(record, nodeId(i, depth)),
       nameIds[i] as number,
@@ -251,7 +263,7 @@ export function buildBoundedCallTree(
 
   let level: number[] = [];
   for (const i of listed.get(rootKey)?.records ?? [])
-    if (!called.has((records[i] as DumpRecord).functionName)) level.push(fromRecord(i, -1, 0));
+    if (called[nameIds[i] as number] === 0) level.push(fromRecord(i, -1, 0));
   for (const name of entries) {
     const callees = listed.get(name) ?? noCallees;
     const listedRecords = callees.records.map((i) => records[i] as DumpRecord);
@@ -266,13 +278,13 @@ export function buildBoundedCallTree(
   let stopped = false;
   while (level.length > 0) {
     const next: number[] = [];
+    // Only the nodes that would get children take part: the rest, often a whole level of leaves,
+    // need no sorting.
+    const growing = level.filter((at) => calleeCount(growth, at, nameIds) > 0);
     // Stable: equal costs keep the order in which the nodes were made.
-    const order = [...level].sort(
-      (a, b) => (growth.cost[b] as number) - (growth.cost[a] as number),
-    );
-    for (const at of order) {
+    growing.sort((a, b) => (growth.cost[b] as number) - (growth.cost[a] as number));
+    for (const at of growing) {
       const count = calleeCount(growth, at, nameIds);
-      if (count === 0) continue;
       if (stopped || growth.nodes.length + count > nodeBudget) {
         stopped = true;
         omittedPaths += count;
