@@ -74,7 +74,7 @@ describe('the function drawer in the desktop app', () => {
     );
     mkdirSync(screenshotDir, { recursive: true });
     writeFileSync(
-      `${screenshotDir}/app-inspector-inlined-frames.png`,
+      `${screenshotDir}/app-function-drawer-inlined-frames.png`,
       await driver.takeScreenshot(),
       'base64',
     );

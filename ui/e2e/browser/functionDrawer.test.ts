@@ -62,14 +62,14 @@ describe('the function drawer in Chromium', () => {
     expect(await sites.getByRole('listitem').count()).toBe(1);
     // The slide-in has ended before the picture.
     await page.waitForTimeout(300);
-    await page.screenshot({ path: screenshotPath('inspector-demo-dark.png') });
+    await page.screenshot({ path: screenshotPath('function-drawer-demo-dark.png') });
     await page.getByRole('button', { name: 'Switch to Light theme' }).click();
-    await page.screenshot({ path: screenshotPath('inspector-demo-light.png') });
+    await page.screenshot({ path: screenshotPath('function-drawer-demo-light.png') });
     // The lower half: the budget guardrail and the call sites.
     await page
       .getByRole('heading', { name: /^Runtime SLA Timing Budget Guardrail/ })
       .evaluate((title) => title.scrollIntoView({ block: 'start' }));
-    await page.screenshot({ path: screenshotPath('inspector-demo-budget-light.png') });
+    await page.screenshot({ path: screenshotPath('function-drawer-demo-budget-light.png') });
     await page.close();
   });
 });
