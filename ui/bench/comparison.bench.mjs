@@ -6,7 +6,7 @@
 //
 //   node ui/bench/comparison.bench.mjs     (from the repository root)
 
-import { median, openHarnessBench } from './harnessBench.mjs';
+import { median, openHarnessBench, printEveryRowBaseline } from './harnessBench.mjs';
 
 const sizes = [1000, 10_000, 65_535];
 const rounds = 5;
@@ -53,16 +53,16 @@ try {
   await page.close();
 
   const largest = results.at(-1);
-  const tenThousand = results.find((r) => r.count === 10_000);
+
   console.log(
     `ratio compare / keying only at 65,535: ${(largest.compare / largest.keying).toPrecision(3)}`,
   );
-  console.log(
-    `baseline: 10,000 records with every row rendered (${everyRowCount} rows): ${everyRow.toFixed(1)} ms (one round)`,
-  );
-  console.log(
-    `ratio windowed / every row, first render at 10,000: ${(tenThousand.firstRender / everyRow).toPrecision(3)}`,
-  );
+  printEveryRowBaseline({
+    count: 10_000,
+    rows: everyRowCount,
+    everyRow,
+    windowed: results.find((r) => r.count === 10_000).firstRender,
+  });
 } finally {
   await close();
 }

@@ -37,3 +37,15 @@ export async function openHarnessBench(harnessPage, viewport = { width: 1480, he
     },
   };
 }
+
+// The same run's baseline of a windowed view: its first render with every row drawn, beside the
+// windowed first render at that size.
+export function printEveryRowBaseline({ count, rows, everyRow, windowed }) {
+  const size = count.toLocaleString('en-US');
+  console.log(
+    `baseline: ${size} records with every row rendered (${rows} rows): ${everyRow.toFixed(1)} ms (one round)`,
+  );
+  console.log(
+    `ratio windowed / every row, first render at ${size}: ${(windowed / everyRow).toPrecision(3)} (every row ${(everyRow / windowed).toFixed(0)} times slower)`,
+  );
+}

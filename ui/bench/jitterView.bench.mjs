@@ -5,7 +5,7 @@
 //
 //   node ui/bench/jitterView.bench.mjs     (from the repository root)
 
-import { median, openHarnessBench } from './harnessBench.mjs';
+import { median, openHarnessBench, printEveryRowBaseline } from './harnessBench.mjs';
 
 const sizes = [1000, 65_535];
 const rounds = 5;
@@ -56,13 +56,12 @@ try {
   const baseline = await page.evaluate(() => window.jitterHarness.timeFirstRender(65_535));
   const fullRows = await page.evaluate(() => window.jitterHarness.renderedRows());
   await page.close();
-  const windowed = results.at(-1).firstRender;
-  console.log(
-    `baseline: 65,535 records with every row rendered (${fullRows} rows): ${baseline.toFixed(1)} ms (one round)`,
-  );
-  console.log(
-    `ratio windowed / every row, first render at 65,535: ${(windowed / baseline).toPrecision(3)} (every row ${(baseline / windowed).toFixed(0)} times slower)`,
-  );
+  printEveryRowBaseline({
+    count: 65_535,
+    rows: fullRows,
+    everyRow: baseline,
+    windowed: results.at(-1).firstRender,
+  });
 } finally {
   await close();
 }

@@ -5,7 +5,7 @@
 //
 //   node ui/bench/metricsTable.bench.mjs     (from the repository root)
 
-import { median, openHarnessBench } from './harnessBench.mjs';
+import { median, openHarnessBench, printEveryRowBaseline } from './harnessBench.mjs';
 
 const sizes = [1000, 10_000, 65_535];
 const rounds = 5;
@@ -69,20 +69,11 @@ try {
   console.error('metrics table bench: baseline with every row rendered');
   const page = await freshPage();
   await page.addStyleTag({ content: '.metrics-scroll { max-height: none !important; }' });
-  const fullRender = [];
   // One round: 65,535 rows of eleven cells take gigabytes in the renderer.
-  fullRender.push(await page.evaluate(() => window.viewsHarness.timeFirstRender(65_535)));
-  const fullRows = await page.locator('tr.metrics-row').count();
+  const everyRow = await page.evaluate(() => window.viewsHarness.timeFirstRender(65_535));
+  const rows = await page.locator('tr.metrics-row').count();
   await page.close();
-  const baseline = fullRender[0];
-
-  const windowed = results.at(-1).firstRender;
-  console.log(
-    `baseline: 65,535 records with every row rendered (${fullRows} rows): ${baseline.toFixed(1)} ms (one round)`,
-  );
-  console.log(
-    `ratio windowed / every row, first render at 65,535: ${(windowed / baseline).toPrecision(3)} (every row ${(baseline / windowed).toFixed(0)} times slower)`,
-  );
+  printEveryRowBaseline({ count: 65_535, rows, everyRow, windowed: results.at(-1).firstRender });
 } finally {
   await close();
 }
