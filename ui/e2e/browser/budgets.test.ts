@@ -3,17 +3,14 @@
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 
-import { builtBundle, openWorkbench, screenshotPath } from './support/browserSuite';
+import { builtBundle, openWorkbench, screenshotPath, viewTab } from './support/browserSuite';
 
 describe('budgets tab in Chromium', () => {
   const suite = builtBundle();
   const open = () =>
     openWorkbench(suite.browser, suite.url, { viewport: { width: 1480, height: 920 } });
 
-  const budgetsTab = (page: Page) =>
-    page.getByRole('navigation', { name: 'Analysis views' }).getByRole('button', {
-      name: /^Budgets/,
-    });
+  const budgetsTab = (page: Page) => viewTab(page, /^Budgets/);
   const summary = (page: Page) => page.locator('.budgets-panel__status');
   const field = (page: Page, name: string) => page.getByRole('spinbutton', { name });
   const sourceOf = (page: Page, name: string) =>

@@ -2,7 +2,13 @@
 // the demo's records, and a tile click inspecting its record and selecting its row.
 import { describe, expect, it } from 'vitest';
 
-import { builtBundle, openWorkbench, screenshotPath } from './support/browserSuite';
+import {
+  builtBundle,
+  loadDemo,
+  openWorkbench,
+  screenshotPath,
+  viewTab,
+} from './support/browserSuite';
 
 describe('the call tree of the demo in Chromium', () => {
   const suite = builtBundle();
@@ -12,12 +18,8 @@ describe('the call tree of the demo in Chromium', () => {
     const page = await openWorkbench(suite.browser, suite.url, {
       viewport: { width: 1480, height: 920 },
     });
-    await page.getByRole('button', { name: 'Load Demo Data' }).click();
-    await page.getByText('Demo Mode Active:').waitFor();
-    await page
-      .getByRole('navigation', { name: 'Analysis views' })
-      .getByRole('button', { name: 'Call Tree', exact: true })
-      .click();
+    await loadDemo(page);
+    await viewTab(page, 'Call Tree').click();
     const treemap = page.getByRole('group', { name: 'Self cycle treemap' });
     await treemap.waitFor();
     const table = page.getByRole('region', { name: 'Call tree table, scroll horizontally' });

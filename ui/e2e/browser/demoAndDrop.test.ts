@@ -7,7 +7,7 @@ import { describe, expect, it } from 'vitest';
 import { encodeProfV5 } from '../../model';
 import { concat, frame, slot } from '../../model/testing/buildStream';
 import { makeDump } from '../../model/testing/snapshots';
-import { builtBundle, openWorkbench, screenshotPath } from './support/browserSuite';
+import { builtBundle, loadDemo, openWorkbench, screenshotPath } from './support/browserSuite';
 
 interface DroppedFile {
   name: string;
@@ -71,8 +71,7 @@ describe('the demo and dropped files in Chromium', () => {
 
   it('loads the demo from the welcome card and clears it from the More menu', async () => {
     const page = await open();
-    await page.getByRole('button', { name: 'Load Demo Data' }).click();
-    await page.getByText('Demo Mode Active:').waitFor();
+    await loadDemo(page);
     expect(await statusLine(page).textContent()).toBe('Loaded simulated Cortex-M4 demo session');
     expect(await snapshotLine(page).textContent()).toBe(
       'Snapshot: Synthetic demo · Clock: 64,000,000 Hz · Display: cyc',

@@ -9,7 +9,13 @@ import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { demoSymbols } from '../../demo/demoTables';
-import { builtBundle, openPage, openWorkbench, screenshotPath } from './support/browserSuite';
+import {
+  builtBundle,
+  loadDemo,
+  openPage,
+  openWorkbench,
+  screenshotPath,
+} from './support/browserSuite';
 import { exportAs } from './support/exportDialog';
 import { serveDirectory } from './support/static-server';
 
@@ -59,8 +65,7 @@ describe('exports of the demo session in the programs that read them', () => {
 
   beforeAll(async () => {
     const page = await openWorkbench(suite.browser, suite.url);
-    await page.getByRole('button', { name: 'Load Demo Data' }).click();
-    await page.getByText('Demo Mode Active:').waitFor();
+    await loadDemo(page);
     for (const [key, format] of Object.entries(formats) as [keyof typeof formats, string][]) {
       const download = await exportAs(page, format);
       names.set(key, download.suggestedFilename());

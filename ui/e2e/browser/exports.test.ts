@@ -2,7 +2,7 @@ import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 
 import { buildProf } from '../../model/testing/buildProf';
-import { builtBundle, openWorkbench, screenshotPath } from './support/browserSuite';
+import { builtBundle, loadDemo, openWorkbench, screenshotPath } from './support/browserSuite';
 import { exportAs } from './support/exportDialog';
 
 declare global {
@@ -52,8 +52,7 @@ describe('exports in Chromium', () => {
 
   it('downloads every format of the demo from the dialog under its name and type', async () => {
     const page = await open();
-    await page.getByRole('button', { name: 'Load Demo Data' }).click();
-    await page.getByText('Demo Mode Active:').waitFor();
+    await loadDemo(page);
     const names: string[] = [];
     const formats = [
       'Hardware Snapshot Binary',

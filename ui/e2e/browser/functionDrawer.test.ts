@@ -4,7 +4,13 @@
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 
-import { builtBundle, openWorkbench, screenshotPath } from './support/browserSuite';
+import {
+  builtBundle,
+  loadDemo,
+  openWorkbench,
+  screenshotPath,
+  viewTab,
+} from './support/browserSuite';
 
 describe('the function drawer in Chromium', () => {
   const suite = builtBundle();
@@ -14,8 +20,7 @@ describe('the function drawer in Chromium', () => {
     const page = await openWorkbench(suite.browser, suite.url, {
       viewport: { width: 1480, height: 920 },
     });
-    await page.getByRole('button', { name: 'Load Demo Data' }).click();
-    await page.getByText('Demo Mode Active:').waitFor();
+    await loadDemo(page);
     return page;
   }
   const drawer = (page: Page) => page.getByRole('region', { name: /^Function inspector: / });
@@ -50,10 +55,7 @@ describe('the function drawer in Chromium', () => {
 
   it('opens from a call-tree name, in both themes', async () => {
     const page = await demoWorkbench();
-    await page
-      .getByRole('navigation', { name: 'Analysis views' })
-      .getByRole('button', { name: 'Call Tree', exact: true })
-      .click();
+    await viewTab(page, 'Call Tree').click();
     const table = page.getByRole('region', { name: 'Call tree table, scroll horizontally' });
     await table.getByRole('button', { name: 'FOC_ControlLoop', exact: true }).first().click();
     await drawer(page).waitFor();

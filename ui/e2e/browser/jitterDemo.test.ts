@@ -2,7 +2,13 @@
 // records, and a row chosen by keyboard showing its histogram.
 import { describe, expect, it } from 'vitest';
 
-import { builtBundle, openWorkbench, screenshotPath } from './support/browserSuite';
+import {
+  builtBundle,
+  loadDemo,
+  openWorkbench,
+  screenshotPath,
+  viewTab,
+} from './support/browserSuite';
 
 describe('the jitter view of the demo in Chromium', () => {
   const suite = builtBundle();
@@ -12,12 +18,8 @@ describe('the jitter view of the demo in Chromium', () => {
     const page = await openWorkbench(suite.browser, suite.url, {
       viewport: { width: 1480, height: 920 },
     });
-    await page.getByRole('button', { name: 'Load Demo Data' }).click();
-    await page.getByText('Demo Mode Active:').waitFor();
-    await page
-      .getByRole('navigation', { name: 'Analysis views' })
-      .getByRole('button', { name: 'Jitter', exact: true })
-      .click();
+    await loadDemo(page);
+    await viewTab(page, 'Jitter').click();
     const rows = page.getByRole('region', { name: 'Timing spread' }).getByRole('button');
     await rows.first().waitFor();
     expect(await rows.count()).toBeGreaterThan(1);

@@ -3,7 +3,13 @@ import { describe, expect, it } from 'vitest';
 
 import { encodeProfV5 } from '../../model';
 import { makeDump } from '../../model/testing/snapshots';
-import { builtBundle, openPage, openWorkbench, screenshotPath } from './support/browserSuite';
+import {
+  builtBundle,
+  openPage,
+  openWorkbench,
+  screenshotPath,
+  viewTab,
+} from './support/browserSuite';
 import { installDesktopBridge } from './support/desktopBridge';
 
 const tabNames = ['Metrics', 'Timeline', 'Call Tree', 'History', 'Jitter', 'Budgets', 'Compare'];
@@ -20,11 +26,6 @@ describe('the workbench layout in Chromium', () => {
       .setInputFiles({ name, mimeType: 'application/octet-stream', buffer: snapshotBytes });
     await page.getByText(/^Snapshot: /).waitFor();
   }
-
-  const tab = (page: Page, name: string) =>
-    page
-      .getByRole('navigation', { name: 'Analysis views' })
-      .getByRole('button', { name, exact: true });
 
   const statusLine = (page: Page) => page.locator('.status-line [role="status"]');
 
@@ -60,12 +61,12 @@ describe('the workbench layout in Chromium', () => {
     await page.keyboard.press('Shift+Tab');
     expect(await focusedName(page)).toBe('History');
     await page.keyboard.press('Enter');
-    const history = tab(page, 'History');
+    const history = viewTab(page, 'History');
     expect(await history.getAttribute('aria-current')).toBe('page');
     await page.getByRole('region', { name: 'Snapshot history' }).waitFor();
-    expect(await tab(page, 'Metrics').getAttribute('aria-current')).toBeNull();
+    expect(await viewTab(page, 'Metrics').getAttribute('aria-current')).toBeNull();
 
-    await tab(page, 'Timeline').focus();
+    await viewTab(page, 'Timeline').focus();
     await page.keyboard.press('Space');
     await page.getByRole('heading', { name: 'No timeline loaded' }).waitFor();
     await page.screenshot({ path: screenshotPath('workbench-timeline-empty-dark.png') });
@@ -99,15 +100,15 @@ describe('the workbench layout in Chromium', () => {
   it('keeps runs in the history panel', async () => {
     const page = await open();
     await importSnapshot(page, 'first.bin');
-    await tab(page, 'History').click();
+    await viewTab(page, 'History').click();
     await page.getByRole('button', { name: 'Keep current run' }).click();
     await importSnapshot(page, 'second.bin');
-    await tab(page, 'History').click();
+    await viewTab(page, 'History').click();
     await page.getByRole('button', { name: 'Keep current run' }).click();
     await page.getByRole('heading', { name: 'Snapshot History (2/20)' }).waitFor();
     await page.getByRole('button', { name: 'Use as baseline' }).first().click();
     expect(await statusLine(page).textContent()).toBe('History run 1 selected as baseline.');
-    await tab(page, 'History').click();
+    await viewTab(page, 'History').click();
     await page.screenshot({ path: screenshotPath('workbench-history-dark.png') });
     await page.close();
   });

@@ -9,7 +9,7 @@ import { afterAll, describe, expect, it } from 'vitest';
 
 import { buildProf } from '../../model/testing/buildProf';
 import { serializeWorkspace, type WorkspaceSettings } from '../../workspace/workspaceFile';
-import { builtBundle, openWorkbench } from './support/browserSuite';
+import { builtBundle, openWorkbench, viewTab } from './support/browserSuite';
 import { installDesktopBridge } from './support/desktopBridge';
 
 const folder = mkdtempSync(join(tmpdir(), 'korvane-workspace-'));
@@ -83,10 +83,7 @@ describe('workspace files in Chromium', () => {
   it('saves the settings as a download and opens them again in a fresh workbench', async () => {
     const first = await open();
     await loadSnapshot(first);
-    await first
-      .getByRole('navigation', { name: 'Analysis views' })
-      .getByRole('button', { name: /^Budgets/ })
-      .click();
+    await viewTab(first, /^Budgets/).click();
     await first
       .getByRole('spinbutton', { name: 'At-risk threshold (% of budget used)' })
       .fill('75');
@@ -112,10 +109,7 @@ describe('workspace files in Chromium', () => {
       .poll(() => status(second).textContent())
       .toBe('Opened workspace korvane.profproj: 2 SLA budgets, 115200 baud.');
     expect(await unitPressed(second, 'µs')).toBe('true');
-    await second
-      .getByRole('navigation', { name: 'Analysis views' })
-      .getByRole('button', { name: /^Budgets/ })
-      .click();
+    await viewTab(second, /^Budgets/).click();
     expect(
       await second
         .getByRole('spinbutton', { name: 'At-risk threshold (% of budget used)' })

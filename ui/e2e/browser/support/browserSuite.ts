@@ -1,7 +1,7 @@
 import { existsSync, mkdirSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 
-import type { Browser, Page } from 'playwright-core';
+import type { Browser, Locator, Page } from 'playwright-core';
 import { afterAll, beforeAll, expect } from 'vitest';
 
 import { launchChromium } from './chromium';
@@ -83,4 +83,17 @@ export async function openWorkbench(
   const page = await openPage(browser, url, options);
   await page.getByRole('navigation', { name: 'Analysis views' }).waitFor();
   return page;
+}
+
+// Loads the demo session from the welcome card and waits for its banner.
+export async function loadDemo(page: Page): Promise<void> {
+  await page.getByRole('button', { name: 'Load Demo Data' }).click();
+  await page.getByText('Demo Mode Active:').waitFor();
+}
+
+// The tab of an analysis view in the workbench's view bar.
+export function viewTab(page: Page, name: string | RegExp): Locator {
+  return page
+    .getByRole('navigation', { name: 'Analysis views' })
+    .getByRole('button', { name, exact: typeof name === 'string' });
 }
