@@ -4,24 +4,17 @@
 //
 //   node ui/bench/exportWriters.bench.mjs     (from the repository root)
 import { loadavg } from 'node:os';
-import { fileURLToPath } from 'node:url';
 import { setFlagsFromString } from 'node:v8';
 import { runInNewContext } from 'node:vm';
 
-import { createServer } from 'vite';
+import { median, startModuleServer } from './harnessBench.mjs';
 
-const ui = fileURLToPath(new URL('..', import.meta.url));
 const rounds = 7;
 
 // Each round starts with a collected heap, so that one writer's tens of megabytes of garbage are
 // not charged to the next writer: an export runs on its own.
 setFlagsFromString('--expose-gc');
 const collectGarbage = runInNewContext('gc');
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[sorted.length >> 1];
-}
 
 function timed(run) {
   collectGarbage();
@@ -30,13 +23,7 @@ function timed(run) {
   return Number(process.hrtime.bigint() - start) / 1e6;
 }
 
-const vite = await createServer({
-  root: ui,
-  configFile: false,
-  logLevel: 'error',
-  server: { middlewareMode: true, hmr: false, ws: false },
-  appType: 'custom',
-});
+const vite = await startModuleServer();
 try {
   const load = (path) => vite.ssrLoadModule(path);
   const { syntheticRecords, snapshotOf } = await load('/model/testing/snapshots.ts');

@@ -1,5 +1,6 @@
-// What the Chromium benchmarks of the views share: the median of a few rounds, and one harness
-// page served with its modules through Vite and opened in Chromium, fresh for each case.
+// What the front-end benchmarks share: the median of a few rounds, Vite compiling the TypeScript
+// sources on the fly (so a bench runs the same sources the app does), and for the views one
+// harness page served with its modules and opened in Chromium, fresh for each case.
 import { fileURLToPath } from 'node:url';
 
 import { createServer } from 'vite';
@@ -12,6 +13,17 @@ export function median(values) {
 }
 
 // `harnessPage` is a path under ui/; `close` ends the browser, the page's server and Vite.
+// Close it when the bench ends.
+export function startModuleServer() {
+  return createServer({
+    root: ui,
+    configFile: false,
+    logLevel: 'error',
+    server: { middlewareMode: true, hmr: false, ws: false },
+    appType: 'custom',
+  });
+}
+
 export async function openHarnessBench(harnessPage, viewport = { width: 1480, height: 920 }) {
   const vite = await createServer({
     root: ui,

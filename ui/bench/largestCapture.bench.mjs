@@ -16,29 +16,21 @@ import { readdirSync, readFileSync, mkdtempSync, rmSync, writeFileSync } from 'n
 import { connect } from 'node:net';
 import { tmpdir, loadavg } from 'node:os';
 import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
 
 import { By } from 'selenium-webdriver';
-import { createServer } from 'vite';
 
 import { installWindowProbe } from './windowProbe.mjs';
 
-const ui = fileURLToPath(new URL('..', import.meta.url));
+import { median, startModuleServer } from './harnessBench.mjs';
+
 const rounds = 3;
 const liveSeconds = Number(process.env.KORVANE_BENCH_LIVE_SECONDS ?? 120);
 const records = 65_535;
 
-const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const fmt = (ms) => `${ms.toFixed(0).padStart(6)} ms`;
 
-const vite = await createServer({
-  root: ui,
-  configFile: false,
-  logLevel: 'error',
-  server: { middlewareMode: true, hmr: false, ws: false },
-  appType: 'custom',
-});
+const vite = await startModuleServer();
 const load = (path) => vite.ssrLoadModule(path);
 const { startApp } = await load('/e2e/app/support/app.ts');
 const { startSimulatedTarget } = await load('/e2e/app/support/simtarget.ts');

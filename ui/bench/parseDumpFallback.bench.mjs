@@ -8,16 +8,10 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { createServer } from 'vite';
+import { median, startModuleServer } from './harnessBench.mjs';
 
-const ui = fileURLToPath(new URL('..', import.meta.url));
 const timeCommand = fileURLToPath(new URL('../../build/bin/korvane-time-command', import.meta.url));
 const rounds = 7;
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[sorted.length >> 1];
-}
 
 function timed(run) {
   const start = process.hrtime.bigint();
@@ -30,14 +24,7 @@ if (!existsSync(timeCommand)) {
   process.exit(1);
 }
 
-// Vite compiles the TypeScript model on the fly, so the bench runs the same sources the app does.
-const vite = await createServer({
-  root: ui,
-  configFile: false,
-  logLevel: 'error',
-  server: { middlewareMode: true, hmr: false, ws: false },
-  appType: 'custom',
-});
+const vite = await startModuleServer();
 try {
   const { parseDumpFallback } = await vite.ssrLoadModule('/model/parseDumpFallback.ts');
   const { largestSnapshot } = await vite.ssrLoadModule('/bench/largestSnapshot.ts');
