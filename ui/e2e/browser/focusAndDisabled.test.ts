@@ -107,7 +107,7 @@ describe('keyboard focus and disabled controls in Chromium', () => {
         regions.add(control.region);
         if (control.region === 'filter') {
           await page
-            .locator('.metrics-panel__header')
+            .locator('.view-panel__header')
             .screenshot({ path: screenshotPath(`focus-filter-${theme}.png`) });
         }
         if (control.inRow) break;

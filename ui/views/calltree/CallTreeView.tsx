@@ -24,9 +24,9 @@ export interface CallTreeViewProps {
 export function CallTreeView(props: CallTreeViewProps) {
   if (props.records.length === 0)
     return (
-      <section className="calltree-panel">
-        <h2 className="calltree-panel__title">No call-tree records</h2>
-        <p className="calltree-panel__subtitle">
+      <section className="view-panel">
+        <h2 className="view-panel__title">No call-tree records</h2>
+        <p className="view-panel__subtitle">
           Load a snapshot with function and caller edges to inspect its hierarchy.
         </p>
       </section>
@@ -113,10 +113,10 @@ function CallTreePanels({
 
   return (
     <div className="calltree-view">
-      <section className="calltree-panel">
+      <section className="view-panel">
         <header>
-          <h2 className="calltree-panel__title">Where cycles are spent</h2>
-          <p className="calltree-panel__subtitle">
+          <h2 className="view-panel__title">Where cycles are spent</h2>
+          <p className="view-panel__subtitle">
             Tile area represents aggregate self cycles per caller edge. Select a tile to inspect it
             and reveal its call-tree row.
           </p>
@@ -132,13 +132,13 @@ function CallTreePanels({
           onInspect={onInspect}
         />
       </section>
-      <section className="calltree-panel">
-        <header className="calltree-panel__header">
+      <section className="view-panel">
+        <header className="view-panel__header">
           <div>
-            <h2 className="calltree-panel__title">
+            <h2 className="view-panel__title">
               Caller → Callee Execution Graph (Call Tree Inspector)
             </h2>
-            <p className="calltree-panel__subtitle">
+            <p className="view-panel__subtitle">
               Synthesized from dual-key edge profiling (
               <code>make_edge_key(this_fn, call_site)</code>)
             </p>

@@ -31,8 +31,8 @@ export function JitterHistogram({ record, displayUnit, frequency }: JitterHistog
   const columns = bucketColumns(record, displayUnit, frequency);
 
   return (
-    <section className="jitter-panel jitter-histogram" aria-label="Latency histogram">
-      <h2 className="jitter-panel__title">
+    <section className="view-panel jitter-histogram" aria-label="Latency histogram">
+      <h2 className="view-panel__title">
         Log2 Latency Distribution: <code>{record.functionName}</code>
       </h2>
       <p className="jitter-panel__subtitle">

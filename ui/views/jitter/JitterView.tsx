@@ -31,7 +31,7 @@ export function JitterView({
   const shown = shownJitterRecord(records, selectedRecord);
   if (!shown)
     return (
-      <section className="jitter-panel">
+      <section className="view-panel">
         <p className="jitter-hint">No metric records are available for jitter analysis.</p>
       </section>
     );
@@ -39,8 +39,8 @@ export function JitterView({
 
   return (
     <div className="jitter-view">
-      <section className="jitter-panel jitter-spread" aria-label="Timing spread">
-        <h2 className="jitter-panel__title">
+      <section className="view-panel jitter-spread" aria-label="Timing spread">
+        <h2 className="view-panel__title">
           Timing Spread (Min / p50 estimate / Avg ± approx σ / p99 estimate / Max)
         </h2>
         <p className="jitter-panel__subtitle">

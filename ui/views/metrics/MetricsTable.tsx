@@ -152,11 +152,11 @@ export function MetricsTable({
   const rendered = rows.slice(first, end);
 
   return (
-    <section className="metrics-panel">
-      <header className="metrics-panel__header">
+    <section className="view-panel">
+      <header className="view-panel__header">
         <div>
-          <h2 className="metrics-panel__title">Runtime Metrics &amp; Estimated Timing Spread</h2>
-          <p className="metrics-panel__subtitle">
+          <h2 className="view-panel__title">Runtime Metrics &amp; Estimated Timing Spread</h2>
+          <p className="view-panel__subtitle">
             Use column sort buttons to order results · Select a function to inspect timing and SLA
             budgets
           </p>
