@@ -5,6 +5,7 @@ import { buildProfBlock } from '../model/testing/buildProf';
 import App from './App';
 import { installFakeNativeHost } from '../platform/testing/fakeNativeHost';
 import { makeDump } from '../model/testing/snapshots';
+import { connectTcpTarget } from './testing/connectTcpTarget';
 
 const block = Array.from(buildProfBlock({ version: 5, records: [{}] }));
 
@@ -60,12 +61,7 @@ it.each(changes)('restarts live capture at once when %s', async (_name, change, 
   try {
     render(<App />);
     await flush();
-    fireEvent.click(screen.getByRole('button', { name: /^Target:/ }));
-    fireEvent.change(screen.getByLabelText('Transport'), { target: { value: 'TCP_SOCKET' } });
-    fireEvent.click(screen.getByRole('button', { name: 'Connect TCP' }));
-    await vi.waitFor(() =>
-      expect(screen.getByText(/^Connected to TCP socket target/)).toBeVisible(),
-    );
+    await connectTcpTarget();
     fireEvent.click(screen.getByRole('button', { name: 'Live Capture' }));
     await vi.waitFor(() => expect(polls()).toHaveLength(1));
     expect(polls()[0]?.args.timeoutMs).toBe(1200);

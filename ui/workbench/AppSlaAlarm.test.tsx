@@ -5,6 +5,7 @@ import { buildProfBlock } from '../model/testing/buildProf';
 import { metricRecord, snapshotOf } from '../model/testing/snapshots';
 import { installFakeNativeHost } from '../platform/testing/fakeNativeHost';
 import App from './App';
+import { connectTcpTarget } from './testing/connectTcpTarget';
 
 const block = Array.from(buildProfBlock({ version: 5, records: [{}] }));
 
@@ -42,12 +43,7 @@ it('announces functions that newly breach their budget once, not on every live p
   try {
     render(<App />);
     await flush();
-    fireEvent.click(screen.getByRole('button', { name: /^Target:/ }));
-    fireEvent.change(screen.getByLabelText('Transport'), { target: { value: 'TCP_SOCKET' } });
-    fireEvent.click(screen.getByRole('button', { name: 'Connect TCP' }));
-    await vi.waitFor(() =>
-      expect(screen.getByText(/^Connected to TCP socket target/)).toBeVisible(),
-    );
+    await connectTcpTarget();
     fireEvent.click(screen.getByRole('button', { name: 'Live Capture' }));
     // The first poll makes the session a hardware one, which starts the next poll at once.
     await answerPoll(0, capture(500, 300));
