@@ -1,5 +1,7 @@
 #include "dispatcher.hpp"
 
+#include "base64.hpp"
+#include "json_writer.hpp"
 #include "runtime.hpp"
 
 #include <fmt/format.h>
@@ -58,6 +60,16 @@ RawBody Call::take_raw_body() {
   return {};
 }
 
+std::string Call::byte_array(std::span<const std::uint8_t> bytes) const {
+  if (!invocation_.bytes_reply) return json_bytes(bytes);
+  std::string out;
+  out.reserve(base64_size(bytes.size()) + 2);
+  out += '"';
+  append_base64(out, bytes);
+  out += '"';
+  return out;
+}
+
 std::string Call::wrap(std::string_view key, std::string_view failure) const {
   return fmt::format("invalid args `{}` for command `{}`: {}", key, command(), failure);
 }
@@ -75,8 +87,9 @@ std::string Call::nul_text(std::string_view key) const {
 std::expected<std::optional<std::string_view>, std::string> Call::member(std::string_view key) {
   if (has_raw_body()) {
     return std::unexpected(wrap(
-        key, fmt::format("command {} expected a value for key {} but the IPC call used a bytes payload",
-                         command(), key)));
+        key,
+        fmt::format("command {} expected a value for key {} but the IPC call used a bytes payload",
+                    command(), key)));
   }
   if (!parsed_) {
     parsed_ = true;
@@ -137,9 +150,10 @@ std::expected<T, std::string> Call::decode(std::string_view json) {
     if (named) rest.remove_prefix(kChannelPrefix.size());
     auto r = std::from_chars(rest.data(), rest.data() + rest.size(), id);
     if (!named || rest.empty() || r.ec != std::errc() || r.ptr != rest.data() + rest.size()) {
-      return std::unexpected(fmt::format("invalid channel value `{}`, expected a string in the "
-                                         "`{}ID` format",
-                                         *text, kChannelPrefix));
+      return std::unexpected(
+          fmt::format("invalid channel value `{}`, expected a string in the "
+                      "`{}ID` format",
+                      *text, kChannelPrefix));
     }
     return Channel(id, std::make_shared<const Channel::Sink>(invocation_.host->channel_sink));
   } else {
@@ -169,8 +183,8 @@ std::expected<T, std::string> Call::arg(std::string_view key) {
   }
 }
 
-#define KORVANE_ARG_TYPE(T)                                                    \
-  template std::expected<T, std::string> Call::arg<T>(std::string_view);       \
+#define KORVANE_ARG_TYPE(T)                                                          \
+  template std::expected<T, std::string> Call::arg<T>(std::string_view);             \
   template std::expected<std::optional<T>, std::string> Call::arg<std::optional<T>>( \
       std::string_view);
 KORVANE_ARG_TYPE(std::string)
@@ -206,7 +220,8 @@ bool dispatch_command(std::span<const CommandRow> table, Invocation invocation) 
     return true;
   }
   auto call = std::make_unique<Call>(std::move(invocation));
-  boost::asio::co_spawn(Runtime::get().io(), run_async(std::move(call), std::get<AsyncBody>(row->body)),
+  boost::asio::co_spawn(Runtime::get().io(),
+                        run_async(std::move(call), std::get<AsyncBody>(row->body)),
                         boost::asio::detached);
   return true;
 }

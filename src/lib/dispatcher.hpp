@@ -46,6 +46,8 @@ struct Invocation {
   // The caller rebuilds long record lists from tables (lib/json_table.hpp): a command whose
   // value holds one may write it as a table.
   bool table_reply = false;
+  // The caller takes a byte-array value as its base64 text (`Call::byte_array`).
+  bool bytes_reply = false;
 };
 
 inline constexpr std::string_view kBytesPrefix = "__BYTES__:";
@@ -86,6 +88,9 @@ class Call {
 
   void respond(Reply reply) { invocation_.respond(std::move(reply)); }
   bool table_reply() const { return invocation_.table_reply; }
+  // The JSON of a byte-array value: an array of numbers, or for a caller that takes bytes a
+  // string of their base64, a third of the text with no numbers to write or parse.
+  std::string byte_array(std::span<const std::uint8_t> bytes) const;
 
  private:
   std::expected<std::optional<std::string_view>, std::string> member(std::string_view key);

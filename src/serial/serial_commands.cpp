@@ -1,6 +1,5 @@
 #include "serial/serial_commands.hpp"
 
-#include "lib/json_writer.hpp"
 #include "lib/runtime.hpp"
 #include "lib/text_trim.hpp"
 #include "serial/port_listing.hpp"
@@ -44,7 +43,7 @@ constexpr std::string_view kStatusCommand = "prof-status";
 constexpr std::string_view kResetCommand = "prof-reset";
 constexpr std::uint64_t kTargetCommandTimeoutMs = 1500;
 
-boost::asio::awaitable<Reply> run_serial_exchange(SerialState::Handle state,
+boost::asio::awaitable<Reply> run_serial_exchange(const Call& call, SerialState::Handle state,
                                                   std::string_view command,
                                                   std::uint64_t timeout_ms,
                                                   std::optional<Channel> progress) {
@@ -57,7 +56,7 @@ boost::asio::awaitable<Reply> run_serial_exchange(SerialState::Handle state,
   };
   auto reply = co_await run_worker(kWorkerFailed, std::move(job));
   if (!reply) co_return std::unexpected(reply.error());
-  co_return json_bytes(*reply);
+  co_return call.byte_array(*reply);
 }
 
 }  // namespace
@@ -101,7 +100,7 @@ boost::asio::awaitable<Reply> serial_capture(Call& call) {
   if (!timeout_ms) co_return std::unexpected(timeout_ms.error());
   auto progress = call.arg<Channel>("progress");
   if (!progress) co_return std::unexpected(progress.error());
-  co_return co_await run_serial_exchange(std::move(handle), "prof-dump", *timeout_ms,
+  co_return co_await run_serial_exchange(call, std::move(handle), "prof-dump", *timeout_ms,
                                          std::move(*progress));
 }
 
@@ -118,7 +117,7 @@ boost::asio::awaitable<Reply> serial_target_command(Call& call) {
   } else {
     co_return std::unexpected("Unsupported target command");
   }
-  co_return co_await run_serial_exchange(std::move(handle), accepted, kTargetCommandTimeoutMs,
+  co_return co_await run_serial_exchange(call, std::move(handle), accepted, kTargetCommandTimeoutMs,
                                          std::nullopt);
 }
 

@@ -123,17 +123,9 @@ std::expected<std::pair<std::string, std::vector<RawBody>>, std::string> split_b
   return out;
 }
 
-// Hands a large reply to the page: base64 for a caller that asked for bytes when the value is a
-// byte array; an object with a long array in parts of their own; else the JSON text, in pieces
-// of their own when it is longer than a part.
-void post_large_reply(OrderedQueue& queue, std::uint64_t channel, const std::string& json,
-                      bool as_bytes) {
-  if (as_bytes) {
-    if (auto bytes = decode_bytes(json)) {
-      queue.post_script(bytes_delivery_script(channel, *bytes));
-      return;
-    }
-  }
+// Hands a large reply to the page: an object with a long array in parts of their own; else the
+// JSON text, in pieces of their own when it is longer than a part.
+void post_large_reply(OrderedQueue& queue, std::uint64_t channel, const std::string& json) {
   if (auto parts = split_reply(json, kReplyPartBytes)) {
     for (const std::string& array : parts->arrays) {
       queue.post_evaluation(part_delivery_script(channel, array));
@@ -204,21 +196,22 @@ void Bridge::handle(IpcRequest request, std::function<void(IpcResponse)> finish)
   }
   // The channel message is queued before the response, so the page has the value when the
   // response tells it where to look.
-  bool as_bytes = request.reply_form == kReplyFormBytes;
+  bool bytes_reply = request.reply_form == kReplyFormBytes;
   bool table_reply = request.reply_form == kReplyFormTable;
-  auto respond = [this, answer, channel = *channel, as_bytes](Reply reply) {
+  auto respond = [this, answer, channel = *channel](Reply reply) {
     int status = reply ? 200 : 400;
     std::string body = reply ? std::move(*reply) : json_string(reply.error());
     if (channel && body.size() >= kLargeReplyBytes) {
-      post_large_reply(*setup_.queue, *channel, body, as_bytes && status == 200);
+      post_large_reply(*setup_.queue, *channel, body);
       answer(status, "", true);
     } else {
       answer(status, std::move(body));
     }
   };
   bool raw = request.content_type.starts_with("application/octet-stream");
-  lane_.post([this, command = std::move(*command), raw, table_reply, body = std::move(request.body),
-              lengths = std::move(request.bytes_lengths), answer, respond]() mutable {
+  lane_.post([this, command = std::move(*command), raw, table_reply, bytes_reply,
+              body = std::move(request.body), lengths = std::move(request.bytes_lengths), answer,
+              respond]() mutable {
     guarded(respond, [&] {
       if (PluginRouter::is_plugin_command(command)) {
         // Plugins show dialogs and windows: they run on the event-loop thread, still after
@@ -239,7 +232,8 @@ void Bridge::handle(IpcRequest request, std::function<void(IpcResponse)> finish)
                             .payload = {},
                             .host = &host_,
                             .respond = respond,
-                            .table_reply = table_reply};
+                            .table_reply = table_reply,
+                            .bytes_reply = bytes_reply};
       if (!lengths.empty() && !raw) {
         auto split = split_body(std::move(body), lengths);
         if (!split) {

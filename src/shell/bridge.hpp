@@ -31,8 +31,8 @@ inline constexpr std::size_t kLargeReplyBytes = 256 * 1024;
 // about this much text, one script evaluation each: one parse of tens of megabytes would hold
 // the page's thread, unpainted, for seconds.
 inline constexpr std::size_t kReplyPartBytes = 1024 * 1024;
-// A caller that expects a byte array may ask for it in bytes form: a large reply then travels
-// as base64 and reaches the page as a Uint8Array rather than an array of numbers.
+// A caller that expects a byte array may ask for it in bytes form: the command then writes it as
+// a string of its base64 (`Call::byte_array`), which the page decodes into a Uint8Array.
 inline constexpr std::string_view kReplyFormHeader = "X-Korvane-Reply-Form";
 inline constexpr std::string_view kReplyFormBytes = "bytes";
 // A caller that rebuilds long record lists from tables asks for this form: a command may then

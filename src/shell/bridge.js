@@ -1,20 +1,14 @@
 // The shell's internals object, injected into the app's top frame at document start. The
 // front end finds it to know that the native core is there; the shell calls `deliver` to hand
-// channel messages to the page, several to one script evaluation; `deliverBytes` for a byte
-// array sent as base64; `deliverPart` and `deliverJoined` for a large object whose long array
-// comes in parts, one evaluation each; `deliverText` and `deliverParsed` for the JSON text of
-// any other large reply in pieces, one evaluation each, parsed once joined. `__KORVANE_TOKEN__` is replaced by the running process's
+// channel messages to the page, several to one script evaluation; `deliverPart` and
+// `deliverJoined` for a large object whose long array comes in parts, one evaluation each;
+// `deliverText` and `deliverParsed` for the JSON text of any other large reply in pieces, one
+// evaluation each, parsed once joined. `__KORVANE_TOKEN__` is replaced by the running process's
 // token.
 (() => {
   const channels = new Map();
   const parts = new Map();
   const texts = new Map();
-  const fromBase64 = Uint8Array.fromBase64 ? (text) => Uint8Array.fromBase64(text) : (text) => {
-    const binary = atob(text);
-    const bytes = new Uint8Array(binary.length);
-    for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
-    return bytes;
-  };
   const deliver = (id, message) => {
     const onMessage = channels.get(id);
     if (!onMessage) return;
@@ -39,9 +33,6 @@
         channels.delete(id);
       },
       deliver,
-      deliverBytes(id, base64) {
-        deliver(id, fromBase64(base64));
-      },
       deliverPart(id, elements) {
         const list = parts.get(id);
         if (list)

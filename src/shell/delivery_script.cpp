@@ -1,7 +1,5 @@
 #include "shell/delivery_script.hpp"
 
-#include "lib/base64.hpp"
-
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -74,14 +72,6 @@ std::vector<std::string> text_piece_scripts(std::uint64_t channel, std::string_v
   }
   scripts.push_back(fmt::format("window.__KORVANE_INTERNALS__.deliverParsed({});", channel));
   return scripts;
-}
-
-std::string bytes_delivery_script(std::uint64_t channel, std::span<const std::uint8_t> bytes) {
-  std::string js = fmt::format("window.__KORVANE_INTERNALS__.deliverBytes({},'", channel);
-  js.reserve(js.size() + (bytes.size() + 2) / 3 * 4 + 3);
-  append_base64(js, bytes);
-  js += "');";
-  return js;
 }
 
 }  // namespace korvane::shell

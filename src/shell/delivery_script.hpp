@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,10 +27,5 @@ std::string joined_delivery_script(std::uint64_t channel, std::string_view objec
 // of a second; the parse alone takes a fifth of that.
 std::vector<std::string> text_piece_scripts(std::uint64_t channel, std::string_view json,
                                             std::size_t piece_bytes);
-
-// One channel message whose value is a byte array, for a caller that asked for bytes: base64 in
-// a string literal, a third of the size of the same bytes as JSON numbers, which the page decodes
-// straight into a Uint8Array.
-std::string bytes_delivery_script(std::uint64_t channel, std::span<const std::uint8_t> bytes);
 
 }  // namespace korvane::shell

@@ -1,6 +1,5 @@
 #include "tcp/tcp_commands.hpp"
 
-#include "lib/json_writer.hpp"
 #include "lib/runtime.hpp"
 #include "tcp/tcp_exchange.hpp"
 #include "tcp/tcp_link.hpp"
@@ -33,11 +32,12 @@ std::expected<Bytes, std::string> exchange(TcpState::Connection& state, std::str
 
 // The reply for a worker's outcome; a worker that ended abnormally is reported as such.
 template <class T>
-Reply to_reply(std::expected<std::expected<T, std::string>, std::string> outcome) {
+Reply to_reply(const Call& call,
+               std::expected<std::expected<T, std::string>, std::string> outcome) {
   if (!outcome) return std::unexpected(fmt::format("TCP worker failed: {}", outcome.error()));
   if (!*outcome) return std::unexpected(std::move(outcome->error()));
   if constexpr (std::is_same_v<T, Bytes>) {
-    return json_bytes(**outcome);
+    return call.byte_array(**outcome);
   } else {
     return "null";
   }
@@ -81,12 +81,12 @@ boost::asio::awaitable<Reply> tcp_connect(Call& call) {
   auto job = [state = call.state<TcpState>().connection, endpoint = std::move(*endpoint)] {
     return tcp_connect_worker(state, endpoint);
   };
-  co_return to_reply(co_await run_blocking(std::move(job)));
+  co_return to_reply(call, co_await run_blocking(std::move(job)));
 }
 
 boost::asio::awaitable<Reply> tcp_disconnect(Call& call) {
   auto job = [state = call.state<TcpState>().connection] { return tcp_disconnect_worker(state); };
-  co_return to_reply(co_await run_blocking(std::move(job)));
+  co_return to_reply(call, co_await run_blocking(std::move(job)));
 }
 
 boost::asio::awaitable<Reply> tcp_capture(Call& call) {
@@ -98,7 +98,7 @@ boost::asio::awaitable<Reply> tcp_capture(Call& call) {
               progress = std::optional<Channel>(std::move(*progress))] {
     return tcp_capture_worker(state, ms, progress);
   };
-  co_return to_reply(co_await run_blocking(std::move(job)));
+  co_return to_reply(call, co_await run_blocking(std::move(job)));
 }
 
 boost::asio::awaitable<Reply> tcp_target_command(Call& call) {
@@ -116,7 +116,7 @@ boost::asio::awaitable<Reply> tcp_target_command(Call& call) {
   auto job = [state = call.state<TcpState>().connection, accepted] {
     return tcp_command_worker(state, accepted);
   };
-  co_return to_reply(co_await run_blocking(std::move(job)));
+  co_return to_reply(call, co_await run_blocking(std::move(job)));
 }
 
 }  // namespace korvane

@@ -30,8 +30,13 @@ Reply inline_args(Call& call) {
   auto salvage = call.arg<bool>("salvage");
   if (!salvage) return std::unexpected(salvage.error());
   std::string out;
-  JsonWriter(out).begin_object().key("n").value(std::uint64_t{bytes->size()}).key("salvage").value(
-      *salvage).end_object();
+  JsonWriter(out)
+      .begin_object()
+      .key("n")
+      .value(std::uint64_t{bytes->size()})
+      .key("salvage")
+      .value(*salvage)
+      .end_object();
   return out;
 }
 
@@ -240,12 +245,32 @@ TEST_F(DispatcherTest, FailedJobReportsRuntimeTextAndPoisonsItsLock) {
   auto failed = call("probe_failing_job", "{}");
   ASSERT_TRUE(failed);
   ASSERT_FALSE(failed->has_value());
-  EXPECT_THAT(failed->error(), ::testing::MatchesRegex(
-                                   R"(Probe worker failed: task [0-9]+ panicked with message "port exploded")"));
+  EXPECT_THAT(failed->error(),
+              ::testing::MatchesRegex(
+                  R"(Probe worker failed: task [0-9]+ panicked with message "port exploded")"));
   for (int i = 0; i < 2; ++i) {
     auto later = call("probe_take_state", "{}");
     ASSERT_TRUE(later);
     EXPECT_EQ(*later, Reply(std::unexpected(std::string("Probe state is poisoned"))));
+  }
+}
+
+TEST(CallByteArray, NumbersOrBase64AsTheCallerTakesThem) {
+  struct Case {
+    std::string bytes, base64;
+  } cases[] = {
+      {"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
+      {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"\xff\xfe\x01", "//4B"},
+  };
+  auto call_taking = [](bool base64) {
+    Invocation invocation;
+    invocation.bytes_reply = base64;
+    return Call(std::move(invocation));
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> bytes(c.bytes.begin(), c.bytes.end());
+    EXPECT_EQ(call_taking(true).byte_array(bytes), "\"" + c.base64 + "\"") << c.base64;
+    EXPECT_EQ(call_taking(false).byte_array(bytes), json_bytes(bytes)) << c.base64;
   }
 }
 

@@ -69,7 +69,7 @@ Reply join_bytes(Call& call) {
   auto tail = call.arg<std::vector<std::uint8_t>>("tail");
   if (!tail) return std::unexpected(tail.error());
   head->insert(head->end(), tail->begin(), tail->end());
-  return json_bytes(*head);
+  return call.byte_array(*head);
 }
 
 // Answers {"count":N,"list":[0,1,...,N-1]}.
@@ -387,29 +387,37 @@ TEST_F(BridgeTest, ByteArraysMayFollowTheJsonArguments) {
   }
 }
 
-TEST_F(BridgeTest, ALargeByteResultTravelsAsBase64WhenTheCallerAsksForBytes) {
-  std::vector<std::uint8_t> head(kLargeReplyBytes / 2);
+TEST_F(BridgeTest, AByteResultTravelsAsBase64WhenTheCallerAsksForBytes) {
+  std::vector<std::uint8_t> head(kLargeReplyBytes);
   for (std::size_t i = 0; i < head.size(); ++i) head[i] = static_cast<std::uint8_t>(i * 7);
   std::string args = fmt::format(R"({{"head":{},"tail":[1]}})", json_bytes(head));
   std::vector<std::uint8_t> joined = head;
   joined.push_back(1);
+  Invocation taking_bytes;
+  taking_bytes.bytes_reply = true;
+  Call as_bytes(std::move(taking_bytes));
   struct Case {
-    std::string command, args, form, script;
+    std::string args, form, script, body;
   } cases[] = {
-      {"join_byte_arrays", args, "bytes", bytes_delivery_script(5, joined)},
-      {"join_byte_arrays", args, "", delivery_script(5, json_bytes(joined))},
-      // A value that is no byte array goes as JSON whatever the caller asked.
-      {"sized_reply", R"({"size":262144,"fail":false})", "bytes",
-       delivery_script(5, json_string(std::string(kLargeReplyBytes - 2, 'x')))},
+      {args, "bytes", delivery_script(5, as_bytes.byte_array(joined)), ""},
+      {args, "", delivery_script(5, json_bytes(joined)), ""},
+      // A small one stays in the response, in the form asked for.
+      {R"({"head":[102,111],"tail":[111]})", "bytes", "", R"("Zm9v")"},
+      {R"({"head":[102,111],"tail":[111]})", "", "", "[102,111,111]"},
   };
   for (const Case& c : cases) {
     events_.clear();
-    IpcRequest request = post(c.command, c.args);
+    IpcRequest request = post("join_byte_arrays", c.args);
     request.reply_channel = "5";
     request.reply_form = c.form;
     IpcResponse r = call(std::move(request));
-    EXPECT_EQ(r.status, 200) << c.command << " " << c.form;
-    EXPECT_THAT(events_, testing::ElementsAre(c.script, "reply")) << c.command << " " << c.form;
+    EXPECT_EQ(r.status, 200) << c.form;
+    EXPECT_EQ(r.body, c.body) << c.form;
+    if (c.script.empty()) {
+      EXPECT_THAT(events_, testing::ElementsAre("reply")) << c.form;
+    } else {
+      EXPECT_THAT(events_, testing::ElementsAre(c.script, "reply")) << c.form;
+    }
   }
 }
 
@@ -508,21 +516,6 @@ TEST(OrderedQueue, ScriptsInARowRunAsOneEvaluationAndJobsKeepTheirPlace) {
   queue.drain();
   queue.drain();
   EXPECT_THAT(seen, testing::ElementsAre("a;\nb;", "job", "c;", "d;"));
-}
-
-TEST(DeliveryScript, BytesTravelAsBase64) {
-  struct Case {
-    std::string bytes, base64;
-  } cases[] = {
-      {"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
-      {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"\xff\xfe\x01", "//4B"},
-  };
-  for (const Case& c : cases) {
-    std::vector<std::uint8_t> bytes(c.bytes.begin(), c.bytes.end());
-    EXPECT_EQ(bytes_delivery_script(3, bytes),
-              "window.__KORVANE_INTERNALS__.deliverBytes(3,'" + c.base64 + "');")
-        << c.base64;
-  }
 }
 
 TEST(DeliveryScript, CarriesTheJsonAsAStringLiteralForJsonParse) {

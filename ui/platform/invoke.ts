@@ -1,5 +1,6 @@
 import { Channel } from './channel';
 import { nativeInternals, type NativeInternals } from './internals';
+import { fromBase64 } from './base64';
 import { rebuildTables } from './replyTables';
 
 export type CommandArgs = Record<string, unknown>;
@@ -12,11 +13,11 @@ export function invoke<T>(command: string, args: CommandArgs = {}): Promise<T> {
   return send<T>(command, args, 'json');
 }
 
-// Calls a native command whose value is a byte array and resolves with it as a Uint8Array; a
-// large one travels as base64 rather than as JSON numbers.
+// Calls a native command whose value is a byte array and resolves with it as a Uint8Array. The
+// command writes it as base64 text rather than JSON numbers when it can.
 export async function invokeBytes(command: string, args: CommandArgs = {}): Promise<Uint8Array> {
-  const value = await send<Uint8Array | number[]>(command, args, 'bytes');
-  return value instanceof Uint8Array ? value : Uint8Array.from(value);
+  const value = await send<string | number[]>(command, args, 'bytes');
+  return typeof value === 'string' ? fromBase64(value) : Uint8Array.from(value);
 }
 
 // Calls a native command whose value holds long lists of records (a snapshot's), resolving with

@@ -131,12 +131,13 @@ describe('inside the desktop host', () => {
   });
 
   it.each([
-    ['in the response as JSON numbers', [7, 8, 9]],
-    ['on the reply channel as a Uint8Array', new Uint8Array([7, 8, 9])],
-  ])('asks for a byte result and takes it %s', async (_name, value) => {
+    ['in the response as JSON numbers', [7, 8, 9], false],
+    ['in the response as base64', 'BwgJ', false],
+    ['on the reply channel as base64', 'BwgJ', true],
+  ])('asks for a byte result and takes it %s', async (_name, value, onChannel) => {
     const fetch = vi.fn(async (_url: string, init: RequestInit) => {
       const headers = init.headers as Record<string, string>;
-      if (Array.isArray(value)) return new Response(JSON.stringify(value), { status: 200 });
+      if (!onChannel) return new Response(JSON.stringify(value), { status: 200 });
       listeners.get(Number(headers['X-Korvane-Reply-Channel']))?.(value);
       return new Response('', { status: 200, headers: { 'X-Korvane-Reply': 'channel' } });
     });

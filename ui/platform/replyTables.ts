@@ -4,6 +4,8 @@
 // the same members in the same order, numbers as doubles, a double that is not finite as null,
 // a member with several values per object as a plain array.
 
+import { fromBase64 } from './base64';
+
 interface TableColumn {
   key: string;
   kind: 'u32' | 'f64' | 'str';
@@ -24,16 +26,6 @@ const sliceRecords = 4096;
 function isTable(value: unknown): value is Table {
   return typeof value === 'object' && value !== null && '__table__' in value;
 }
-
-const fromBase64: (text: string) => Uint8Array =
-  'fromBase64' in Uint8Array
-    ? (text) => (Uint8Array as unknown as { fromBase64(t: string): Uint8Array }).fromBase64(text)
-    : (text) => {
-        const binary = atob(text);
-        const bytes = new Uint8Array(binary.length);
-        for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
-        return bytes;
-      };
 
 type Read = (i: number) => unknown;
 
