@@ -82,20 +82,21 @@ function define(target: Record<string, unknown>, key: string, value: unknown): v
 async function rebuild(table: Table): Promise<Record<string, unknown>[]> {
   const reads = columnReaders(table, fromBase64(table.data).buffer as ArrayBuffer);
   const keys = table.columns.map((c) => c.key);
-  // Plain assignment is several times faster; only that one name needs the slow way.
-  const set = keys.includes('__proto__')
-    ? define
-    : (target: Record<string, unknown>, key: string, value: unknown) => {
-        target[key] = value;
-      };
+  // Every record starts as a copy of one with all the members in order, so it is made at its
+  // final shape at once and filling a member never reshapes it; an own member named
+  // "__proto__" is then a plain member that assignment fills like any other.
+  const template: Record<string, unknown> = {};
+  for (const key of keys) define(template, key, null);
   const records = new Array<Record<string, unknown>>(table.count);
   for (let start = 0; start < table.count; start += sliceRecords) {
     if (start > 0) await nextTask();
     const end = Math.min(table.count, start + sliceRecords);
-    for (let i = start; i < end; i++) {
-      const record: Record<string, unknown> = {};
-      for (let c = 0; c < keys.length; c++) set(record, keys[c] as string, (reads[c] as Read)(i));
-      records[i] = record;
+    for (let i = start; i < end; i++) records[i] = { ...template };
+    // A member at a time, so each loop stores the same member of same-shaped objects.
+    for (let c = 0; c < keys.length; c++) {
+      const key = keys[c] as string;
+      const read = reads[c] as Read;
+      for (let i = start; i < end; i++) (records[i] as Record<string, unknown>)[key] = read(i);
     }
   }
   return records;
