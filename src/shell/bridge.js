@@ -48,7 +48,12 @@
       deliverParsed(id) {
         const list = texts.get(id) ?? [];
         texts.delete(id);
-        deliver(id, JSON.parse(list.join('')));
+        const text = list.join('');
+        // One string with nothing escaped (a byte array's base64) is the text between its
+        // quotes: parsing megabytes of it would only copy them.
+        const plain =
+          text[0] === '"' && text.indexOf('"', 1) === text.length - 1 && !text.includes('\\');
+        deliver(id, plain ? text.slice(1, -1) : JSON.parse(text));
       },
       deliverJoined(id, value, key) {
         const list = parts.get(id) ?? [];

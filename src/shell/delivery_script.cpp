@@ -7,27 +7,36 @@
 namespace korvane::shell {
 namespace {
 
-// Appends `text` as the inside of a single-quoted script string literal.
+// The escape of a character that cannot stand as itself in a single-quoted script string
+// literal; null for any other.
+const char* escape_of(char c) {
+  switch (c) {
+    case '\\':
+      return "\\\\";
+    case '\'':
+      return "\\'";
+    case '\n':
+      return "\\n";
+    case '\r':
+      return "\\r";
+    default:
+      return nullptr;
+  }
+}
+
+// Appends `text` as the inside of a single-quoted script string literal. The runs between
+// escapes go in whole: most of a large reply (base64, numbers) has none.
 void append_literal(std::string& js, std::string_view text) {
   js.reserve(js.size() + text.size() + text.size() / 64 + 16);
-  for (char c : text) {
-    switch (c) {
-      case '\\':
-        js += "\\\\";
-        break;
-      case '\'':
-        js += "\\'";
-        break;
-      case '\n':
-        js += "\\n";
-        break;
-      case '\r':
-        js += "\\r";
-        break;
-      default:
-        js += c;
-    }
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char* escaped = escape_of(text[i]);
+    if (!escaped) continue;
+    js.append(text, run, i - run);
+    js += escaped;
+    run = i + 1;
   }
+  js.append(text, run);
 }
 
 // `function(channel,JSON.parse('json')` and `tail`: the JSON in a string literal.

@@ -112,6 +112,24 @@ describe('the TCP client in the real window', () => {
     expect(run.after).toEqual({ connected: false, endpoint: '' });
   });
 
+  it('takes a snapshot whose reply comes in several pieces whole', async () => {
+    const large = buildProfBlock({
+      version: 5,
+      records: Array.from({ length: 30_000 }, (_, i) => ({
+        fnAddress: 0x0800_0000 + 4 * i,
+        callCount: i,
+      })),
+    });
+    writeFileSync(join(folder, 'large.bin'), large);
+    const sim = await target(['--dump-file', join(folder, 'large.bin')]);
+    const run = await captureFromPage(app, sim.address, true);
+
+    expect(run.error).toBeUndefined();
+    // As base64 it is more than one reply piece (1 MiB).
+    expect(large.length).toBeGreaterThan(800_000);
+    expect(Buffer.from(run.bytes ?? []).equals(Buffer.from(large))).toBe(true);
+  });
+
   it('marks the link lost when the target closes it half way through a snapshot', async () => {
     const sim = await target([
       '--dump-file',
