@@ -195,7 +195,7 @@ void Bridge::handle(IpcRequest request, std::function<void(IpcResponse)> finish)
     return;
   }
   // The channel message is queued before the response, so the page has the value when the
-  // response tells it where to look.
+  // response tells it where to look (a large reply's text, parsed a frame later, soon after).
   bool bytes_reply = request.reply_form == kReplyFormBytes;
   bool table_reply = request.reply_form == kReplyFormTable;
   auto respond = [this, answer, channel = *channel](Reply reply) {

@@ -22,6 +22,17 @@
       });
     }
   };
+  // A frame may not come while the window is hidden: a timer stands in for it.
+  const afterNextFrame = (then) => {
+    let done = false;
+    const once = () => {
+      if (done) return;
+      done = true;
+      then();
+    };
+    requestAnimationFrame(() => setTimeout(once));
+    setTimeout(once, 100);
+  };
   Object.defineProperty(window, '__KORVANE_INTERNALS__', {
     value: Object.freeze({
       ipcUrl: 'korvane://localhost/__ipc/',
@@ -53,7 +64,9 @@
         // quotes: parsing megabytes of it would only copy them.
         const plain =
           text[0] === '"' && text.indexOf('"', 1) === text.length - 1 && !text.includes('\\');
-        deliver(id, plain ? text.slice(1, -1) : JSON.parse(text));
+        // Its pieces came in evaluations that ran back to back, unpainted: what the page does
+        // with the value waits for the next frame rather than lengthen that stretch.
+        afterNextFrame(() => deliver(id, plain ? text.slice(1, -1) : JSON.parse(text)));
       },
       deliverJoined(id, value, key) {
         const list = parts.get(id) ?? [];

@@ -93,7 +93,9 @@ export async function callFromPage(
     `const [command, body, raw, token, replyChannel, replyForm, done] = arguments;
      const internals = window.__KORVANE_INTERNALS__;
      let delivered;
-     if (replyChannel !== null) internals.listen(replyChannel, (m) => { delivered = m; });
+     let arrived;
+     const arrival = new Promise((resolve) => { arrived = resolve; });
+     if (replyChannel !== null) internals.listen(replyChannel, (m) => { delivered = m; arrived(); });
      fetch(internals.ipcUrl + command, {
        method: 'POST',
        headers: {
@@ -106,8 +108,11 @@ export async function callFromPage(
      }).then(async (r) => {
          const reply = { status: r.status, text: await r.text() };
          if (replyChannel === null) return done(reply);
+         const replyHeader = r.headers.get('X-Korvane-Reply');
+         // A large reply's value may follow its response by a frame.
+         if (replyHeader === 'channel') await arrival;
          internals.unlisten(replyChannel);
-         done({ ...reply, replyHeader: r.headers.get('X-Korvane-Reply'), delivered });
+         done({ ...reply, replyHeader, delivered });
        },
        (e) => done({ status: -1, text: String(e) }));`,
     command,
