@@ -103,6 +103,8 @@ function describeRun(r) {
     painted: r.paintedMs,
     gap: r.maxFrameGapMs,
     gapEnd: r.maxFrameGapEndMs,
+    longGaps:
+      r.longGaps.map(([from, to]) => `${from.toFixed(0)}-${to.toFixed(0)}`).join(', ') || '-',
     captureSent: capture?.sent ?? null,
     captureDone: capture?.read ?? null,
     decodeSent: decode?.sent ?? null,
@@ -134,6 +136,7 @@ function printRuns(title, runs, baselineMs) {
       `    decode call ${fmt(d.decodeSent)} (request ${d.decodeRequestMb.toFixed(1)} MB) -> response ${fmt(d.decodeResponse)} -> value ${fmt(d.decodeDone)} -> painted ${fmt(d.painted)}`,
     );
     console.log(`    JSON.parse ${d.parses}; JSON.stringify ${d.stringifies}`);
+    console.log(`    frame gaps over 100 ms (from-to): ${d.longGaps}`);
   }
   const painted = median(runs.map((d) => d.painted));
   console.log(
@@ -167,6 +170,18 @@ const sim = await startSimulatedTarget([
   '--dump-file',
   join(folder, 'snapshot.bin'),
 ]);
+const slowSim = await startSimulatedTarget([
+  '--host',
+  '127.0.0.1',
+  '--dump-file',
+  join(folder, 'snapshot.bin'),
+  '--fault',
+  'trickle',
+  '--chunk',
+  '65536',
+  '--gap-ms',
+  '25',
+]);
 const app = await startApp();
 const { driver } = app;
 await driver.manage().setTimeouts({ script: 60_000 });
@@ -195,6 +210,25 @@ try {
     await sleep(500);
   }
   printRuns('capture over loopback TCP', captures, transferMs);
+
+  // A slower link, so that progress has a transfer to show: 64 KiB every 25 ms, about 1.2 s.
+  const reconnect = async (address) => {
+    await actions.openTargetMenu(driver);
+    await actions.clickButton(driver, 'Disconnect');
+    await actions.waitForStatus(driver, /^Target TCP\/RTT connection closed\.$/);
+    await actions.connectTcpTarget(driver, address);
+  };
+  await reconnect(slowSim.address);
+  const slow = await measure(driver, 'click', captureText, () =>
+    actions.clickButton(driver, 'Capture'),
+  );
+  const slowSpan = slow.lastProgress - slow.firstProgress;
+  console.log(
+    `capture over a slow link (64 KiB every 25 ms): ${slow.updates} painted progress updates in ${slowSpan.toFixed(0)} ms ` +
+      `(${(((slow.updates - 1) * 1000) / slowSpan).toFixed(1)}/s, target: at least 10/s), last "${slow.lastProgressText}", ` +
+      `longest frame gap ${fmt(slow.gap)}, painted ${fmt(slow.painted)}`,
+  );
+  await reconnect(sim.address);
 
   const opens = [];
   await driver.findElement(By.css('button[aria-controls="toolbar-open"]')).click();
@@ -254,6 +288,7 @@ try {
 } finally {
   await app.close();
   sim.stop();
+  slowSim.stop();
   await vite.close();
   rmSync(folder, { recursive: true, force: true });
 }

@@ -91,14 +91,18 @@ export function installWindowProbe() {
     const frames = r.frames.filter((t) => t >= r.t0);
     let gap = 0;
     let gapEnd = r.t0;
+    const longGaps = [];
     for (let i = 1; i < frames.length; i++) {
-      if (frames[i] - frames[i - 1] > gap) [gap, gapEnd] = [frames[i] - frames[i - 1], frames[i]];
+      const length = frames[i] - frames[i - 1];
+      if (length > gap) [gap, gapEnd] = [length, frames[i]];
+      if (length > 100) longGaps.push([since(frames[i - 1]), since(frames[i])]);
     }
     const rel = (list) => list.map((e) => ({ ...e, at: since(e.at) }));
     return {
       paintedMs: paintedAt - r.t0,
       maxFrameGapMs: gap,
       maxFrameGapEndMs: gapEnd - r.t0,
+      longGaps,
       progress: rel(r.progress),
       status: rel(r.status),
       calls: r.calls.map((c) => ({
