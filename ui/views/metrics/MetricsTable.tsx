@@ -1,5 +1,5 @@
 import { ArrowDown, ArrowUp, Search } from 'lucide-react';
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useMemo, useRef, useState } from 'react';
 
 import type { DisplayUnit, DumpRecord } from '../../model';
 import { ConceptHelp } from '../../kit/ConceptHelp';
@@ -80,9 +80,6 @@ const tableColumns: readonly TableColumn[] = [
   },
 ];
 
-// Long enough for the first frame of the table to be painted before the search text is built.
-const searchWarmUpDelayMs = 250;
-
 // Every row has this height (the style sheet fixes it), so the window can be computed.
 export const metricsRowHeight = 48;
 
@@ -113,12 +110,9 @@ export function MetricsTable({
   // Sorted once per sort; each filter keystroke scans the sorted order, which a stable sort
   // makes the same as sorting the filtered records.
   const grandTotal = useMemo(() => totalCyclesOf(records), [records]);
-  // Built once the first frame is shown, or at the first filter keystroke if that comes sooner.
+  // Built when the filter box takes focus (so the first keystroke finds it ready) or at the
+  // first keystroke, never just because a new snapshot came: live capture brings one a poll.
   const searchText = useMemo(() => lazily(() => metricSearchText(records)), [records]);
-  useEffect(() => {
-    const timer = setTimeout(searchText, searchWarmUpDelayMs);
-    return () => clearTimeout(timer);
-  }, [searchText]);
   const sorted = useMemo(
     () => sortedRecordIndices(records, sortKey, direction),
     [records, sortKey, direction],
@@ -169,6 +163,7 @@ export function MetricsTable({
               aria-label="Filter metrics"
               placeholder="Filter function, caller, address, or source file..."
               value={filterText}
+              onFocus={() => searchText()}
               onChange={(event) => setFilterText(event.target.value)}
             />
           </label>
