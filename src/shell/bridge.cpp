@@ -124,13 +124,20 @@ std::expected<std::pair<std::string, std::vector<RawBody>>, std::string> split_b
 }
 
 // Hands a large reply to the page: an object with a long array in parts of their own; else the
-// JSON text, in pieces of their own when it is longer than a part.
+// JSON text, in pieces of their own when it is longer than a part, its strings longer than a
+// part carried apart and never parsed.
 void post_large_reply(OrderedQueue& queue, std::uint64_t channel, const std::string& json) {
   if (auto parts = split_reply(json, kReplyPartBytes)) {
     for (const std::string& array : parts->arrays) {
       queue.post_evaluation(part_delivery_script(channel, array));
     }
     queue.post_evaluation(joined_delivery_script(channel, parts->rest, parts->key));
+    return;
+  }
+  if (auto strings = long_plain_strings(json, kReplyPartBytes); !strings.empty()) {
+    for (std::string& script : spliced_text_scripts(channel, json, strings, kReplyPartBytes)) {
+      queue.post_evaluation(std::move(script));
+    }
     return;
   }
   if (json.size() > kReplyPartBytes) {

@@ -3,12 +3,14 @@
 // channel messages to the page, several to one script evaluation; `deliverPart` and
 // `deliverJoined` for a large object whose long array comes in parts, one evaluation each;
 // `deliverText` and `deliverParsed` for the JSON text of any other large reply in pieces, one
-// evaluation each, parsed once joined. `__KORVANE_TOKEN__` is replaced by the running process's
+// evaluation each, parsed once joined, and `deliverCut` and `deliverSpliced` when its long
+// strings come apart from it, unparsed. `__KORVANE_TOKEN__` is replaced by the running process's
 // token.
 (() => {
   const channels = new Map();
   const parts = new Map();
   const texts = new Map();
+  const cuts = new Map();
   const deliver = (id, message) => {
     const onMessage = channels.get(id);
     if (!onMessage) return;
@@ -60,13 +62,41 @@
         const list = texts.get(id) ?? [];
         texts.delete(id);
         const text = list.join('');
-        // One string with nothing escaped (a byte array's base64) is the text between its
-        // quotes: parsing megabytes of it would only copy them.
-        const plain =
-          text[0] === '"' && text.indexOf('"', 1) === text.length - 1 && !text.includes('\\');
-        // Its pieces came in evaluations that ran back to back, unpainted: what the page does
-        // with the value waits for the next frame rather than lengthen that stretch.
-        afterNextFrame(() => deliver(id, plain ? text.slice(1, -1) : JSON.parse(text)));
+        // Its pieces came in evaluations that ran back to back, unpainted: the parse waits for
+        // the next frame rather than lengthen that stretch. The page awaits the value either way.
+        afterNextFrame(() => deliver(id, JSON.parse(text)));
+      },
+      deliverCut(id) {
+        const text = (texts.get(id) ?? []).join('');
+        texts.delete(id);
+        const list = cuts.get(id);
+        if (list) list.push(text);
+        else cuts.set(id, [text]);
+      },
+      deliverSpliced(id, paths) {
+        const rest = (texts.get(id) ?? []).join('');
+        const strings = cuts.get(id) ?? [];
+        texts.delete(id);
+        cuts.delete(id);
+        afterNextFrame(() => {
+          let value = JSON.parse(rest);
+          paths.forEach((path, k) => {
+            if (path.length === 0) {
+              value = strings[k];
+              return;
+            }
+            let target = value;
+            for (const step of path.slice(0, -1)) target = target[step];
+            // Defined, not assigned: a member named "__proto__" must stay a plain member.
+            Object.defineProperty(target, path[path.length - 1], {
+              value: strings[k],
+              enumerable: true,
+              writable: true,
+              configurable: true,
+            });
+          });
+          deliver(id, value);
+        });
       },
       deliverJoined(id, value, key) {
         const list = parts.get(id) ?? [];

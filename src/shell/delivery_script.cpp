@@ -66,20 +66,53 @@ std::string joined_delivery_script(std::uint64_t channel, std::string_view objec
   return json_call("deliverJoined", channel, object_json, fmt::format(",{});", key_literal));
 }
 
+namespace {
+
+// Pieces of about `piece_bytes` of `text`, never cut inside a UTF-8 sequence (each script is text
+// of its own), for the page to collect for the channel.
+void append_text_pieces(std::vector<std::string>& scripts, std::uint64_t channel,
+                        std::string_view text, std::size_t piece_bytes) {
+  while (!text.empty()) {
+    std::size_t n = std::min(piece_bytes, text.size());
+    while (n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) ++n;
+    std::string js = fmt::format("window.__KORVANE_INTERNALS__.deliverText({},'", channel);
+    append_literal(js, text.substr(0, n));
+    js += "');";
+    scripts.push_back(std::move(js));
+    text.remove_prefix(n);
+  }
+}
+
+}  // namespace
+
 std::vector<std::string> text_piece_scripts(std::uint64_t channel, std::string_view json,
                                             std::size_t piece_bytes) {
   std::vector<std::string> scripts;
-  while (!json.empty()) {
-    std::size_t n = std::min(piece_bytes, json.size());
-    // Each script is text of its own: a piece never ends inside a UTF-8 sequence.
-    while (n < json.size() && (static_cast<unsigned char>(json[n]) & 0xC0) == 0x80) ++n;
-    std::string js = fmt::format("window.__KORVANE_INTERNALS__.deliverText({},'", channel);
-    append_literal(js, json.substr(0, n));
-    js += "');";
-    scripts.push_back(std::move(js));
-    json.remove_prefix(n);
-  }
+  append_text_pieces(scripts, channel, json, piece_bytes);
   scripts.push_back(fmt::format("window.__KORVANE_INTERNALS__.deliverParsed({});", channel));
+  return scripts;
+}
+
+std::vector<std::string> spliced_text_scripts(std::uint64_t channel, std::string_view json,
+                                              const std::vector<LongString>& strings,
+                                              std::size_t piece_bytes) {
+  std::vector<std::string> scripts;
+  std::string rest;
+  // Key literals are JSON strings, and so script strings as well.
+  std::string paths = "[";
+  std::size_t at = 0;
+  for (const LongString& string : strings) {
+    append_text_pieces(scripts, channel, string.inside, piece_bytes);
+    scripts.push_back(fmt::format("window.__KORVANE_INTERNALS__.deliverCut({});", channel));
+    rest.append(json.substr(at, string.begin - at)).append("\"\"");
+    at = string.begin + string.inside.size() + 2;
+    if (paths.size() > 1) paths += ',';
+    paths += string.path;
+  }
+  rest.append(json.substr(at));
+  append_text_pieces(scripts, channel, rest, piece_bytes);
+  scripts.push_back(
+      fmt::format("window.__KORVANE_INTERNALS__.deliverSpliced({},{}]);", channel, paths));
   return scripts;
 }
 

@@ -2,6 +2,8 @@
 // the queue can run several as one evaluation.
 #pragma once
 
+#include "shell/reply_parts.hpp"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,5 +29,13 @@ std::string joined_delivery_script(std::uint64_t channel, std::string_view objec
 // of a second; the parse alone takes a fifth of that.
 std::vector<std::string> text_piece_scripts(std::uint64_t channel, std::string_view json,
                                             std::size_t piece_bytes);
+
+// A large reply with long strings (see reply_parts.hpp): each string's characters in pieces
+// and a script that closes it; then the rest of the text, each of those strings written as "",
+// in pieces; and a last script that parses the rest once and puts each string back in its place.
+// The strings are only carried, never parsed.
+std::vector<std::string> spliced_text_scripts(std::uint64_t channel, std::string_view json,
+                                              const std::vector<LongString>& strings,
+                                              std::size_t piece_bytes);
 
 }  // namespace korvane::shell

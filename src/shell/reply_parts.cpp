@@ -39,7 +39,76 @@ std::size_t skip_space(std::string_view json, std::size_t i) {
   return i;
 }
 
+// Looks for long strings in the value at `i`, whose place is `path`; leaves `i` after it.
+class LongStringFinder {
+ public:
+  LongStringFinder(std::string_view json, std::size_t min_chars) : json_(json), min_(min_chars) {}
+
+  std::vector<LongString> find() {
+    std::size_t i = 0;
+    value(i, 0);
+    return std::move(found_);
+  }
+
+ private:
+  static constexpr int kMaxDepth = 8;
+
+  void value(std::size_t& i, int depth) {
+    i = skip_space(json_, i);
+    if (i >= json_.size()) return;
+    char c = json_[i];
+    if (c == '"') {
+      std::size_t end = skip_value(json_, i);
+      std::string_view inside = json_.substr(i + 1, end - i - 2);
+      if (inside.size() >= min_ && inside.find('\\') == std::string_view::npos) {
+        found_.push_back({.path = path_text(), .begin = i, .inside = inside});
+      }
+      i = end;
+    } else if ((c == '{' || c == '[') && depth < kMaxDepth) {
+      members(i, depth, c == '{');
+    } else {
+      i = skip_value(json_, i);
+    }
+  }
+
+  void members(std::size_t& i, int depth, bool object) {
+    std::size_t index = 0;
+    for (i = skip_space(json_, i + 1); i < json_.size() && json_[i] != '}' && json_[i] != ']';) {
+      if (object) {
+        std::size_t key_end = skip_value(json_, i);
+        path_.push_back(std::string(json_.substr(i, key_end - i)));
+        i = skip_space(json_, key_end) + 1;
+      } else {
+        path_.push_back(std::to_string(index++));
+      }
+      value(i, depth + 1);
+      path_.pop_back();
+      i = skip_space(json_, i);
+      if (i < json_.size() && json_[i] == ',') i = skip_space(json_, i + 1);
+    }
+    ++i;
+  }
+
+  std::string path_text() const {
+    std::string out = "[";
+    for (const std::string& step : path_) {
+      if (out.size() > 1) out += ',';
+      out += step;
+    }
+    return out + "]";
+  }
+
+  std::string_view json_;
+  std::size_t min_;
+  std::vector<std::string> path_;
+  std::vector<LongString> found_;
+};
+
 }  // namespace
+
+std::vector<LongString> long_plain_strings(std::string_view json, std::size_t min_chars) {
+  return LongStringFinder(json, min_chars).find();
+}
 
 std::optional<ReplyParts> split_reply(std::string_view json, std::size_t part_bytes) {
   // The replies come from the program's own JSON writers: the text is valid JSON.

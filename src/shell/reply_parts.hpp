@@ -20,4 +20,17 @@ struct ReplyParts {
 // than one part. The text must be valid JSON (the program's own replies are).
 std::optional<ReplyParts> split_reply(std::string_view json, std::size_t part_bytes);
 
+// A string in a JSON text long enough to travel on its own (a table's base64 data, a byte
+// array's): the page takes its characters as they are, with no parse, and puts it back in place.
+struct LongString {
+  std::string path;         // the keys and indices that lead to it, as a JSON array ("[]": the
+                            // whole text is the string)
+  std::size_t begin = 0;    // where its literal starts in the text (the opening quote)
+  std::string_view inside;  // its characters between the quotes
+};
+
+// The strings of at least `min_chars` characters with nothing escaped, in text order; those
+// nested deeper than a few levels are not looked for. The text must be valid JSON.
+std::vector<LongString> long_plain_strings(std::string_view json, std::size_t min_chars);
+
 }  // namespace korvane::shell

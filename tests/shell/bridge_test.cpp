@@ -457,15 +457,38 @@ TEST(TextPieceScripts, CutTheTextIntoEscapedPiecesNeverInsideAUtf8Sequence) {
 }
 
 TEST_F(BridgeTest, ALongTextReplyReachesThePageInPiecesParsedOnceJoined) {
+  // A list of numbers: no object to cut into parts, no long string.
+  std::vector<std::uint8_t> head(kReplyPartBytes / 2, 255);
+  IpcRequest request =
+      post("join_byte_arrays", fmt::format(R"({{"head":{},"tail":[]}})", json_bytes(head)));
+  request.reply_channel = "6";
+  IpcResponse r = call(std::move(request));
+  EXPECT_EQ(r.status, 200);
+  auto pieces = text_piece_scripts(6, json_bytes(head), kReplyPartBytes);
+  ASSERT_EQ(pieces.size(), 4u);
+  pieces.push_back("reply");
+  EXPECT_EQ(events_, pieces);
+}
+
+TEST_F(BridgeTest, ALongStringOfALargeReplyTravelsApartUnparsed) {
   const std::size_t size = kReplyPartBytes * 2 + 10;
   IpcRequest request = post("sized_reply", fmt::format(R"({{"size":{},"fail":false}})", size));
   request.reply_channel = "6";
   IpcResponse r = call(std::move(request));
   EXPECT_EQ(r.status, 200);
-  auto pieces = text_piece_scripts(6, json_string(std::string(size - 2, 'x')), kReplyPartBytes);
-  ASSERT_EQ(pieces.size(), 4u);
-  pieces.push_back("reply");
-  EXPECT_EQ(events_, pieces);
+  const std::string piece = "window.__KORVANE_INTERNALS__.deliverText(6,'";
+  ASSERT_EQ(events_.size(), 7u);
+  std::size_t carried = 0;
+  for (std::size_t i = 0; i < 3; ++i) {
+    ASSERT_TRUE(events_[i].starts_with(piece)) << i;
+    carried += events_[i].size() - piece.size() - 3;
+  }
+  EXPECT_EQ(carried, size - 2);
+  EXPECT_THAT(
+      std::vector(events_.begin() + 3, events_.end()),
+      testing::ElementsAre("window.__KORVANE_INTERNALS__.deliverCut(6);",
+                           "window.__KORVANE_INTERNALS__.deliverText(6,'\"\"');",
+                           "window.__KORVANE_INTERNALS__.deliverSpliced(6,[[]]);", "reply"));
 }
 
 TEST_F(BridgeTest, OnlyTheTableFormTellsTheCommandThatTheCallerTakesTables) {
@@ -516,6 +539,18 @@ TEST(OrderedQueue, ScriptsInARowRunAsOneEvaluationAndJobsKeepTheirPlace) {
   queue.drain();
   queue.drain();
   EXPECT_THAT(seen, testing::ElementsAre("a;\nb;", "job", "c;", "d;"));
+}
+
+TEST(DeliveryScript, LongStringsGoFirstThenTheRestWithTheirPlaces) {
+  const std::string json = R"({"a":1,"records":{"data":"XXXXXXXX","n":[1]},"s":"Y'YYYYY"})";
+  auto strings = long_plain_strings(json, 6);
+  const std::string at = "window.__KORVANE_INTERNALS__.";
+  EXPECT_THAT(
+      spliced_text_scripts(2, json, strings, 100),
+      testing::ElementsAre(at + "deliverText(2,'XXXXXXXX');", at + "deliverCut(2);",
+                           at + "deliverText(2,'Y\\'YYYYY');", at + "deliverCut(2);",
+                           at + R"(deliverText(2,'{"a":1,"records":{"data":"","n":[1]},"s":""}');)",
+                           at + R"(deliverSpliced(2,[["records","data"],["s"]]);)"));
 }
 
 TEST(DeliveryScript, CarriesTheJsonAsAStringLiteralForJsonParse) {

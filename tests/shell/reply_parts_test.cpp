@@ -44,5 +44,36 @@ TEST(SplitReply, OnlyObjectsWithALongArrayAreCut) {
   }
 }
 
+TEST(LongPlainStrings, FindsLongUnescapedStringValuesWithTheirPlace) {
+  struct Found {
+    std::string path, inside;
+    bool operator==(const Found&) const = default;
+  };
+  struct Case {
+    std::string json;
+    std::vector<Found> found;
+  } cases[] = {
+      {R"("xxxxx")", {{"[]", "xxxxx"}}},
+      {R"({"a":"xxxxx","b":{"c":"yy","d":[1,"zzzzzz"]}})",
+       {{R"(["a"])", "xxxxx"}, {R"(["b","d",1])", "zzzzzz"}}},
+      {R"([{"s":"xxxxx"},{"t":"wwwww"}])", {{R"([0,"s"])", "xxxxx"}, {R"([1,"t"])", "wwwww"}}},
+      // The key's literal stands as it is in the text.
+      {R"({"k\"ey":"xxxxx"})", {{R"(["k\"ey"])", "xxxxx"}}},
+      // Escaped, short, or a key: not carried apart.
+      {R"({"a":"xx\nxxxx","b":"xxxx","xxxxxxxx":1})", {}},
+      // Deeper than a reply's records are.
+      {R"([[[[[[[[[["xxxxx"]]]]]]]]]])", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Found> found;
+    for (const LongString& s : long_plain_strings(c.json, 5)) {
+      found.push_back({s.path, std::string(s.inside)});
+      EXPECT_EQ(c.json.substr(s.begin + 1, s.inside.size()), s.inside) << c.json;
+      EXPECT_EQ(c.json[s.begin], '"') << c.json;
+    }
+    EXPECT_EQ(found, c.found) << c.json;
+  }
+}
+
 }  // namespace
 }  // namespace korvane::shell
