@@ -264,7 +264,8 @@ try {
   const intervals = polls.slice(1).map((t, i) => t - polls[i]);
   console.log(`live capture for ${liveSeconds} s`);
   console.log(
-    `  ${polls.length} polls, interval median ${fmt(median(intervals))}, longest ${fmt(Math.max(...intervals))}  (target: at most 1500 ms)`,
+    `  ${polls.length} polls, interval median ${fmt(median(intervals))}, longest ${fmt(Math.max(...intervals))}, ` +
+      `${intervals.filter((ms) => ms > 1500).length} of ${intervals.length} over 1500 ms  (target: at most 1500 ms)`,
   );
   const late = samples.slice(samples.length >> 1);
   const lo = Math.min(...late);
