@@ -39,7 +39,8 @@ std::size_t skip_space(std::string_view json, std::size_t i) {
   return i;
 }
 
-// Looks for long strings in the value at `i`, whose place is `path`; leaves `i` after it.
+// Walks the values of a JSON text, keeping the keys and indices that lead to the current one,
+// and collects its long strings with nothing escaped. Each step leaves `i` after its value.
 class LongStringFinder {
  public:
   LongStringFinder(std::string_view json, std::size_t min_chars) : json_(json), min_(min_chars) {}
