@@ -42,17 +42,26 @@ describe('the timeline in the desktop window', () => {
 
     // The canvas's backing store follows the device pixel ratio, and the first lane holds
     // painted bars: some pixel of its middle row differs from the lane's own fill.
+    // The canvas takes its size from the layout a frame after it mounts: wait for its bars.
     const canvas = await driver.findElement(By.css('.timeline-chart__canvas'));
-    const drawn = await driver.executeScript<{ scaled: boolean; coloured: number }>(
-      `const canvas = arguments[0];
-       const ratio = window.devicePixelRatio || 1;
-       const scaled = canvas.width === Math.round(canvas.clientWidth * ratio);
-       const row = canvas.getContext('2d').getImageData(0, Math.round((28 + 27) * ratio), canvas.width, 1).data;
-       let coloured = 0;
-       for (let i = 0; i < row.length; i += 4) if (row[i] > 120 && row[i + 2] > 200) coloured++;
-       return { scaled, coloured };`,
-      canvas,
-    );
+    const look = () =>
+      driver.executeScript<{ scaled: boolean; coloured: number }>(
+        `const canvas = arguments[0];
+         const ratio = window.devicePixelRatio || 1;
+         const scaled = canvas.width === Math.round(canvas.clientWidth * ratio);
+         const row = canvas.getContext('2d').getImageData(0, Math.round((28 + 27) * ratio), canvas.width, 1).data;
+         let coloured = 0;
+         for (let i = 0; i < row.length; i += 4) if (row[i] > 120 && row[i + 2] > 200) coloured++;
+         return { scaled, coloured };`,
+        canvas,
+      );
+    await driver
+      .wait(async () => {
+        const seen = await look();
+        return seen.scaled && seen.coloured > 20;
+      }, 5_000)
+      .catch(() => undefined);
+    const drawn = await look();
     expect(drawn.scaled).toBe(true);
     expect(drawn.coloured).toBeGreaterThan(20);
 
