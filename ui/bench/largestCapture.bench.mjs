@@ -4,6 +4,7 @@
 //     painted table, with where the time went (transfer and progress, the capture reply, the
 //     decode call and its reply, the page's work after it), the visible progress updates and the
 //     longest gap between painted frames;
+//   - a capture over a slower link (64 KiB every 25 ms), for the rate of painted progress updates;
 //   - live capture of the same target: the time between polls and the resident memory of all the
 //     window's processes, then after stopping and clearing.
 // The baseline of the same run is the bare transfer: the same bytes read from the same target
