@@ -74,7 +74,7 @@ export function SlaBudgetsPanel({
   const { first, end } = useRowWindow(regionRef, rows.length, budgetsRowHeight);
 
   return (
-    <section className="budgets-panel">
+    <section className="view-panel budgets-panel">
       <header>
         <h2 className="budgets-panel__title">
           SLA Timing Budgets <ConceptHelp label="SLA" text={conceptHelpTexts.sla} />

@@ -100,10 +100,10 @@ export function ComparisonView({
     : '';
 
   return (
-    <section className="comparison-view">
-      <header className="comparison-view__header">
+    <section className="view-panel comparison-view">
+      <header className="view-panel__header">
         <div>
-          <h2 className="comparison-view__title">
+          <h2 className="view-panel__title">
             Differential Profile Comparison &amp; CI Regression Gate (Baseline vs Current)
           </h2>
           <p className="comparison-view__subtitle muted">
