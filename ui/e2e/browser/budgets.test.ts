@@ -3,12 +3,17 @@
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 
-import { builtBundle, openWorkbench, screenshotPath, viewTab } from './support/browserSuite';
+import {
+  builtBundle,
+  desktopViewport,
+  openWorkbench,
+  screenshotPath,
+  viewTab,
+} from './support/browserSuite';
 
 describe('budgets tab in Chromium', () => {
   const suite = builtBundle();
-  const open = () =>
-    openWorkbench(suite.browser, suite.url, { viewport: { width: 1480, height: 920 } });
+  const open = () => openWorkbench(suite.browser, suite.url, { viewport: desktopViewport });
 
   const budgetsTab = (page: Page) => viewTab(page, /^Budgets/);
   const summary = (page: Page) => page.locator('.budgets-panel__status');

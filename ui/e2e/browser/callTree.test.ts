@@ -5,16 +5,14 @@ import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 
 import type { CallTreeMount } from '../../views/calltree/testing/harnessTypes';
-import { errorsOf, openPage, servedInChromium } from './support/browserSuite';
+import { desktopViewport, errorsOf, openPage, servedInChromium } from './support/browserSuite';
 import { serveHarnessPage } from './support/harnessPage';
 
 describe('call tree in Chromium', () => {
   const suite = servedInChromium(() => serveHarnessPage('views/calltree/testing/harness.html'));
 
   async function treePage(options: CallTreeMount): Promise<Page> {
-    const page = await openPage(suite.browser, suite.url, {
-      viewport: { width: 1480, height: 920 },
-    });
+    const page = await openPage(suite.browser, suite.url, { viewport: desktopViewport });
     await page.evaluate((o) => window.callTreeHarness.mount(o), options);
     expect(errorsOf(page)).toEqual([]);
     return page;

@@ -4,6 +4,7 @@ import { describe, expect, it } from 'vitest';
 
 import {
   builtBundle,
+  desktopViewport,
   loadDemo,
   openWorkbench,
   screenshotPath,
@@ -14,10 +15,7 @@ describe('the call tree of the demo in Chromium', () => {
   const suite = builtBundle();
 
   it('shows the demo’s call tree and inspects a tile’s record, in both themes', async () => {
-    // The desktop window's size.
-    const page = await openWorkbench(suite.browser, suite.url, {
-      viewport: { width: 1480, height: 920 },
-    });
+    const page = await openWorkbench(suite.browser, suite.url, { viewport: desktopViewport });
     await loadDemo(page);
     await viewTab(page, 'Call Tree').click();
     const treemap = page.getByRole('group', { name: 'Self cycle treemap' });

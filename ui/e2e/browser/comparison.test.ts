@@ -3,7 +3,12 @@
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 
-import { builtBundle, openWorkbench, screenshotPath } from './support/browserSuite';
+import {
+  builtBundle,
+  desktopViewport,
+  openWorkbench,
+  screenshotPath,
+} from './support/browserSuite';
 
 describe('Compare tab in Chromium', () => {
   const suite = builtBundle();
@@ -13,9 +18,7 @@ describe('Compare tab in Chromium', () => {
     page.locator('tr.diff-row', { has: page.getByRole('cell', { name, exact: true }) });
 
   it('grades the demo against its baseline and passes once the current run is pinned', async () => {
-    const page = await openWorkbench(suite.browser, suite.url, {
-      viewport: { width: 1480, height: 920 },
-    });
+    const page = await openWorkbench(suite.browser, suite.url, { viewport: desktopViewport });
     await page.getByRole('button', { name: 'Compare' }).click();
     await page
       .getByText('Load or capture a PROF-BIN snapshot to compare against a baseline.')

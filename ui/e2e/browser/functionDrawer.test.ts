@@ -6,6 +6,7 @@ import { describe, expect, it } from 'vitest';
 
 import {
   builtBundle,
+  desktopViewport,
   loadDemo,
   openWorkbench,
   screenshotPath,
@@ -16,10 +17,7 @@ describe('the function drawer in Chromium', () => {
   const suite = builtBundle();
 
   async function demoWorkbench(): Promise<Page> {
-    // The desktop window's size.
-    const page = await openWorkbench(suite.browser, suite.url, {
-      viewport: { width: 1480, height: 920 },
-    });
+    const page = await openWorkbench(suite.browser, suite.url, { viewport: desktopViewport });
     await loadDemo(page);
     return page;
   }

@@ -4,16 +4,20 @@ import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 
 import type { TableOptions } from '../../views/metrics/testing/harnessTypes';
-import { errorsOf, openPage, screenshotPath, servedInChromium } from './support/browserSuite';
+import {
+  desktopViewport,
+  errorsOf,
+  openPage,
+  screenshotPath,
+  servedInChromium,
+} from './support/browserSuite';
 import { serveHarnessPage } from './support/harnessPage';
 
 describe('metrics table in Chromium', () => {
   const suite = servedInChromium(() => serveHarnessPage('views/metrics/testing/harness.html'));
 
   async function tablePage(options: TableOptions): Promise<Page> {
-    const page = await openPage(suite.browser, suite.url, {
-      viewport: { width: 1480, height: 920 },
-    });
+    const page = await openPage(suite.browser, suite.url, { viewport: desktopViewport });
     await page.evaluate((o) => window.viewsHarness.mountTable(o), options);
     expect(errorsOf(page)).toEqual([]);
     return page;

@@ -52,6 +52,9 @@ export function errorsOf(page: Page): string[] {
   return pageErrors.get(page) ?? [];
 }
 
+// The desktop window's size.
+export const desktopViewport = { width: 1480, height: 920 };
+
 export interface PageOptions {
   viewport?: { width: number; height: number };
   // Runs before the page loads, e.g. to install a stand-in for the desktop shell.
