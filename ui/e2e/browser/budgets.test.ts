@@ -28,10 +28,12 @@ describe('budgets tab in Chromium', () => {
     const page = await open();
     await budgetsTab(page).click();
     await page.getByText('Load or capture a snapshot to set budgets.').waitFor();
-    expect(await summary(page).textContent()).toBe(
-      'No measurements loaded; budget status is unavailable.',
-    );
-    expect(await page.getByRole('heading', { name: 'Ready for Telemetry' }).count()).toBe(0);
+    await expect
+      .poll(() => summary(page).textContent())
+      .toBe('No measurements loaded; budget status is unavailable.');
+    await expect
+      .poll(() => page.getByRole('heading', { name: 'Ready for Telemetry' }).count())
+      .toBe(0);
     await page.close();
   });
 
@@ -46,16 +48,17 @@ describe('budgets tab in Chromium', () => {
 
     // A lower threshold turns functions from OK to AT RISK.
     await field(page, 'At-risk threshold (% of budget used)').fill('50');
-    await expect.poll(() => summary(page).textContent()).not.toBe(before);
     const atRisk = (text: string | null) => Number(/(\d+) at risk/.exec(text ?? '')?.[1]);
-    expect(atRisk(await summary(page).textContent())).toBeGreaterThan(atRisk(before));
+    await expect
+      .poll(async () => atRisk(await summary(page).textContent()))
+      .toBeGreaterThan(atRisk(before));
 
     // Every demo function has a firmware budget, so filling leaves them all.
     const fill = page.getByRole('button', { name: 'Fill missing budgets' });
     const clear = page.getByRole('button', { name: 'Clear Korvane budgets' });
-    expect(await clear.isDisabled()).toBe(true);
+    await expect.poll(() => clear.isDisabled()).toBe(true);
     await fill.click();
-    expect(await clear.isDisabled()).toBe(true);
+    await expect.poll(() => clear.isDisabled()).toBe(true);
 
     // Declining the question changes nothing; accepting gives every function an override.
     const questions: string[] = [];
@@ -67,7 +70,7 @@ describe('budgets tab in Chromium', () => {
     await field(page, 'Suggest budgets: observed max + margin (%)').fill('0');
     const replace = page.getByRole('button', { name: 'Replace all budgets' });
     await replace.click();
-    expect(await clear.isDisabled()).toBe(true);
+    await expect.poll(() => clear.isDisabled()).toBe(true);
     accept = true;
     await replace.click();
     expect(questions).toEqual([
@@ -75,16 +78,18 @@ describe('budgets tab in Chromium', () => {
       'Replace every budget with observed max + margin?',
     ]);
     await expect.poll(() => clear.isDisabled()).toBe(false);
-    expect(await sourceOf(page, 'FOC_ControlLoop').textContent()).toBe('korvane');
+    await expect.poll(() => sourceOf(page, 'FOC_ControlLoop').textContent()).toBe('korvane');
     // With margin 0 each budget is the observed maximum: used 100.0 %, at risk, no breach.
-    expect(await summary(page).textContent()).toMatch(/ at risk · 0 ok · 0 without budget$/);
+    await expect
+      .poll(() => summary(page).textContent())
+      .toMatch(/ at risk · 0 ok · 0 without budget$/);
     await page.screenshot({ path: screenshotPath('budgets-replaced-dark.png') });
     await page.getByRole('button', { name: 'Switch to Light theme' }).click();
     await page.screenshot({ path: screenshotPath('budgets-replaced-light.png') });
 
     await clear.click();
-    expect(await sourceOf(page, 'FOC_ControlLoop').textContent()).toBe('firmware');
-    expect(await clear.isDisabled()).toBe(true);
+    await expect.poll(() => sourceOf(page, 'FOC_ControlLoop').textContent()).toBe('firmware');
+    await expect.poll(() => clear.isDisabled()).toBe(true);
     await page.close();
   });
 });

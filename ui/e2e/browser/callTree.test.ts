@@ -29,14 +29,14 @@ describe('call tree in Chromium', () => {
     const page = await treePage({ graph: 'demo' });
     // sensor_task has two caller edges, one row each; nothing is selected yet.
     await tile(page, 'sensor_task', 'scheduler_tick+0x10').hover();
-    expect(await callSites(page, 'tile')).toBe(2);
-    expect(await callSites(page, 'row')).toBe(2);
+    await expect.poll(() => callSites(page, 'tile')).toBe(2);
+    await expect.poll(() => callSites(page, 'row')).toBe(2);
     await tile(page, 'uart_irq_work', 'isr_entry+0x4').hover();
-    expect(await callSites(page, 'tile')).toBe(0);
-    expect(await callSites(page, 'row')).toBe(0);
+    await expect.poll(() => callSites(page, 'tile')).toBe(0);
+    await expect.poll(() => callSites(page, 'row')).toBe(0);
     // crc32_block's edge from filter_update shows under both sensor_task nodes.
     await table(page).getByRole('button', { name: 'crc32_block' }).first().hover();
-    expect(await callSites(page, 'row')).toBe(3);
+    await expect.poll(() => callSites(page, 'row')).toBe(3);
     await page.close();
   });
 
@@ -47,15 +47,15 @@ describe('call tree in Chromium', () => {
     const all = await rowCount();
     await table(page).getByRole('button', { name: 'Collapse comms_task' }).click();
     // comms_task's six drivers, crc32_block and log_write (with log_flush below it) go.
-    expect(await rowCount()).toBe(all - 9);
+    await expect.poll(() => rowCount()).toBe(all - 9);
     const expand = table(page).getByRole('button', { name: 'Expand comms_task' });
-    expect(await expand.getAttribute('aria-expanded')).toBe('false');
+    await expect.poll(() => expand.getAttribute('aria-expanded')).toBe('false');
     await expand.click();
-    expect(await rowCount()).toBe(all);
+    await expect.poll(() => rowCount()).toBe(all);
     await page.getByRole('button', { name: '[-] Collapse All' }).click();
-    expect(await rowCount()).toBe(2);
+    await expect.poll(() => rowCount()).toBe(2);
     await page.getByRole('button', { name: '[+] Expand All' }).click();
-    expect(await rowCount()).toBe(all);
+    await expect.poll(() => rowCount()).toBe(all);
     await page.close();
   });
 
@@ -77,18 +77,18 @@ describe('call tree in Chromium', () => {
         return !!row && !!box && row.y >= box.y && row.y + row.height <= box.y + box.height;
       })
       .toBe(true);
-    expect(await page.evaluate(() => window.callTreeHarness.inspections)).toEqual([
-      name.replace(/, caller /, ' from ').replace(/, [\d.]+% of self cycles$/, ''),
-    ]);
-    expect(await selected.getAttribute('aria-rowindex')).toBe('3002');
+    await expect
+      .poll(() => page.evaluate(() => window.callTreeHarness.inspections))
+      .toEqual([name.replace(/, caller /, ' from ').replace(/, [\d.]+% of self cycles$/, '')]);
+    await expect.poll(() => selected.getAttribute('aria-rowindex')).toBe('3002');
     await page.close();
   });
 
   it('finishes the complete graph of eight functions with the truncation note', async () => {
     const page = await treePage({ graph: 'complete8' });
-    expect(await page.getByRole('note').textContent()).toMatch(
-      /^Tree truncated: 190,878 call paths omitted\./,
-    );
+    await expect
+      .poll(() => page.getByRole('note').textContent())
+      .toMatch(/^Tree truncated: 190,878 call paths omitted\./);
     await page.close();
   });
 });

@@ -21,11 +21,11 @@ describe('the call tree of the demo in Chromium', () => {
     const treemap = page.getByRole('group', { name: 'Self cycle treemap' });
     await treemap.waitFor();
     const table = page.getByRole('region', { name: 'Call tree table, scroll horizontally' });
-    expect(await table.locator('tr.calltree-row').count()).toBeGreaterThan(1);
+    await expect.poll(() => table.locator('tr.calltree-row').count()).toBeGreaterThan(1);
 
     const tile = treemap.getByRole('button').nth(1);
     await tile.click();
-    expect(await tile.getAttribute('aria-pressed')).toBe('true');
+    await expect.poll(() => tile.getAttribute('aria-pressed')).toBe('true');
     await table.locator('tr.calltree-row--selected').first().waitFor();
     await page.screenshot({ path: screenshotPath('calltree-demo-dark.png') });
     await page.getByRole('button', { name: 'Switch to Light theme' }).click();

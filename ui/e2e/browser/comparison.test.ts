@@ -29,32 +29,39 @@ describe('Compare tab in Chromium', () => {
     await banner(page).waitFor();
 
     // The demo baseline differs from the current run in three functions.
-    expect(await banner(page).textContent()).toMatch(
-      /^REGRESSION GATE FAILED \(> \+15% per-call Avg or Max\): /,
-    );
-    expect(await page.locator('tr.diff-row td:first-child').allTextContents()).toEqual([
-      'REGRESSED',
-      'IMPROVED',
-      'REGRESSED',
-      ...Array<string>(9).fill('UNCHANGED'),
-    ]);
-    expect(await rowOf(page, 'FOC_ControlLoop').locator('td').nth(9).textContent()).toMatch(/^\+/);
+    await expect
+      .poll(() => banner(page).textContent())
+      .toMatch(/^REGRESSION GATE FAILED \(> \+15% per-call Avg or Max\): /);
+    await expect
+      .poll(() => page.locator('tr.diff-row td:first-child').allTextContents())
+      .toEqual(['REGRESSED', 'IMPROVED', 'REGRESSED', ...Array<string>(9).fill('UNCHANGED')]);
+    await expect
+      .poll(() => rowOf(page, 'FOC_ControlLoop').locator('td').nth(9).textContent())
+      .toMatch(/^\+/);
     await page.screenshot({ path: screenshotPath('compare-demo-failed-dark.png') });
 
     await page.getByRole('spinbutton', { name: 'Per-call Avg / Max Gate (%)' }).fill('200');
-    expect(await banner(page).textContent()).toMatch(/^REGRESSION GATE PASSED: .*\+200%/);
+    await expect
+      .poll(() => banner(page).textContent())
+      .toMatch(/^REGRESSION GATE PASSED: .*\+200%/);
     await page.getByRole('spinbutton', { name: 'Per-call Avg / Max Gate (%)' }).fill('0');
-    expect(await banner(page).textContent()).toMatch(/^REGRESSION GATE FAILED \(> \+15%/);
+    await expect
+      .poll(() => banner(page).textContent())
+      .toMatch(/^REGRESSION GATE FAILED \(> \+15%/);
 
     await page.getByRole('button', { name: 'µs' }).click();
-    expect(await rowOf(page, 'FOC_ControlLoop').locator('td').nth(7).textContent()).toMatch(/ µs$/);
+    await expect
+      .poll(() => rowOf(page, 'FOC_ControlLoop').locator('td').nth(7).textContent())
+      .toMatch(/ µs$/);
     await page.getByRole('button', { name: 'Switch to Light theme' }).click();
     await page.screenshot({ path: screenshotPath('compare-demo-failed-light.png') });
 
     await page.getByRole('button', { name: 'Pin Current as Baseline' }).click();
-    expect(await banner(page).textContent()).toBe(
-      'REGRESSION GATE PASSED: No per-call Avg or Max increase exceeds +15% across 12 matched edges (0 improved, 0 regressed, 12 unchanged; 0 new and 0 removed edges not graded)',
-    );
+    await expect
+      .poll(() => banner(page).textContent())
+      .toBe(
+        'REGRESSION GATE PASSED: No per-call Avg or Max increase exceeds +15% across 12 matched edges (0 improved, 0 regressed, 12 unchanged; 0 new and 0 removed edges not graded)',
+      );
     await page.close();
   });
 });

@@ -72,10 +72,12 @@ describe('the demo and dropped files in Chromium', () => {
   it('loads the demo from the welcome card and clears it from the More menu', async () => {
     const page = await open();
     await loadDemo(page);
-    expect(await statusLine(page).textContent()).toBe('Loaded simulated Cortex-M4 demo session');
-    expect(await snapshotLine(page).textContent()).toBe(
-      'Snapshot: Synthetic demo · Clock: 64,000,000 Hz · Display: cyc',
-    );
+    await expect
+      .poll(() => statusLine(page).textContent())
+      .toBe('Loaded simulated Cortex-M4 demo session');
+    await expect
+      .poll(() => snapshotLine(page).textContent())
+      .toBe('Snapshot: Synthetic demo · Clock: 64,000,000 Hz · Display: cyc');
     const table = page.getByRole('table');
     for (const name of ['Task_MotorControl', 'FOC_ControlLoop', 'ADC1_COMP_IRQHandler']) {
       await table.getByText(name, { exact: true }).first().waitFor();
@@ -85,8 +87,8 @@ describe('the demo and dropped files in Chromium', () => {
     await page.getByRole('button', { name: 'More actions' }).click();
     await page.getByRole('button', { name: 'Clear Demo' }).click();
     await page.getByRole('heading', { name: 'Ready for Telemetry' }).waitFor();
-    expect(await page.getByText('Demo Mode Active:').count()).toBe(0);
-    expect(await statusLine(page).textContent()).toBe('Returned to clean workspace');
+    await expect.poll(() => page.getByText('Demo Mode Active:').count()).toBe(0);
+    await expect.poll(() => statusLine(page).textContent()).toBe('Returned to clean workspace');
 
     await page.getByRole('button', { name: 'More actions' }).click();
     await page.getByRole('button', { name: 'Load Demo', exact: true }).click();
@@ -99,9 +101,11 @@ describe('the demo and dropped files in Chromium', () => {
     const page = await open();
     await drag(page, 'dragover');
     await overlay(page).waitFor();
-    expect(await page.locator('.drop-overlay p').textContent()).toBe(
-      'Release to load PROF-BIN (.bin), Stream (.stream), or Symbols (.elf, .map, .sym, .json)',
-    );
+    await expect
+      .poll(() => page.locator('.drop-overlay p').textContent())
+      .toBe(
+        'Release to load PROF-BIN (.bin), Stream (.stream), or Symbols (.elf, .map, .sym, .json)',
+      );
     await page.screenshot({ path: screenshotPath('drop-overlay.png') });
     await drag(page, 'dragleave');
 
@@ -110,30 +114,30 @@ describe('the demo and dropped files in Chromium', () => {
       { name: 'thumb_firmware.elf', bytes: firmware },
       { name: 'notes.docx', bytes: [1] },
     ]);
-    expect(await snapshotLine(page).textContent()).toContain('Snapshot: motor.bin');
-    expect(await page.getByText('7 symbols').count()).toBe(1);
-    expect(await statusLine(page).textContent()).toBe(
-      'File not imported: Unsupported file type: notes.docx.',
-    );
+    await expect.poll(() => snapshotLine(page).textContent()).toContain('Snapshot: motor.bin');
+    await expect.poll(() => page.getByText('7 symbols').count()).toBe(1);
+    await expect
+      .poll(() => statusLine(page).textContent())
+      .toBe('File not imported: Unsupported file type: notes.docx.');
 
     await dropFiles(page, [
       { name: 'second.DUMP', bytes: snapshot },
       { name: 'trace.STFR', bytes: stream },
       { name: 'notes.docx', bytes: [1] },
     ]);
-    expect(await statusLine(page).textContent()).toBe(
-      'File not imported: Unsupported file type: notes.docx.',
-    );
+    await expect
+      .poll(() => statusLine(page).textContent())
+      .toBe('File not imported: Unsupported file type: notes.docx.');
     await page.getByRole('heading', { name: 'No timeline loaded' }).waitFor({ state: 'detached' });
-    expect(await snapshotLine(page).textContent()).toContain('Snapshot: second.DUMP');
+    await expect.poll(() => snapshotLine(page).textContent()).toContain('Snapshot: second.DUMP');
 
     await dropFiles(page, [
       { name: 'third.bin', bytes: snapshot },
       { name: 'run.stream', bytes: stream },
     ]);
-    expect(await statusLine(page).textContent()).toBe(
-      'Drag & Drop complete: Loaded Snapshot (third.bin) + Stream (run.stream)',
-    );
+    await expect
+      .poll(() => statusLine(page).textContent())
+      .toBe('Drag & Drop complete: Loaded Snapshot (third.bin) + Stream (run.stream)');
     await page.screenshot({ path: screenshotPath('drop-complete.png') });
     await page.close();
   });
@@ -143,17 +147,19 @@ describe('the demo and dropped files in Chromium', () => {
     await dropFiles(page, [{ name: 'good.bin', bytes: snapshot }]);
     await dropFiles(page, [{ name: 'broken.bin', bytes: damaged }]);
     const alert = page.getByRole('alert');
-    expect(await alert.textContent()).toContain('Snapshot import failed');
-    expect(await alert.textContent()).toContain('broken.bin: ');
-    expect(await snapshotLine(page).textContent()).toContain('Snapshot: good.bin');
+    await expect.poll(() => alert.textContent()).toContain('Snapshot import failed');
+    await expect.poll(() => alert.textContent()).toContain('broken.bin: ');
+    await expect.poll(() => snapshotLine(page).textContent()).toContain('Snapshot: good.bin');
     // An ELF without function symbols fails its import and reports itself; the drop stops there.
     await dropFiles(page, [
       { name: 'fw.elf', bytes: [0x7f, 0x45, 0x4c, 0x46] },
       { name: 'later.bin', bytes: snapshot },
     ]);
-    expect(await alert.textContent()).toContain('Symbols not loaded');
-    expect(await alert.textContent()).toContain('No function symbols were found in fw.elf.');
-    expect(await snapshotLine(page).textContent()).toContain('Snapshot: good.bin');
+    await expect.poll(() => alert.textContent()).toContain('Symbols not loaded');
+    await expect
+      .poll(() => alert.textContent())
+      .toContain('No function symbols were found in fw.elf.');
+    await expect.poll(() => snapshotLine(page).textContent()).toContain('Snapshot: good.bin');
 
     await page.getByRole('button', { name: 'Load Demo Data' }).waitFor({ state: 'detached' });
     await page.getByRole('button', { name: 'More actions' }).click();
@@ -162,7 +168,7 @@ describe('the demo and dropped files in Chromium', () => {
       { name: 'broken.bin', bytes: damaged },
       { name: 'run.stream', bytes: stream },
     ]);
-    expect(await snapshotLine(page).textContent()).toContain('Snapshot: Synthetic demo');
+    await expect.poll(() => snapshotLine(page).textContent()).toContain('Snapshot: Synthetic demo');
     await page.getByText('Demo Mode Active:').waitFor();
     await page.screenshot({ path: screenshotPath('drop-failed-import-keeps-demo.png') });
     await page.close();
@@ -175,7 +181,7 @@ describe('the demo and dropped files in Chromium', () => {
     // The pointer moves from the tab row onto a button inside it, and onto the overlay.
     await drag(page, 'dragleave', [], { target: 'nav', relatedTarget: 'nav button' });
     await drag(page, 'dragleave', [], { target: 'main', relatedTarget: '.drop-overlay' });
-    expect(await overlay(page).count()).toBe(1);
+    await expect.poll(() => overlay(page).count()).toBe(1);
     // Out of the window: nothing inside the workbench receives the pointer.
     await drag(page, 'dragleave', [], { target: 'nav' });
     await overlay(page).waitFor({ state: 'detached' });

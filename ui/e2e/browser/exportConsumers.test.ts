@@ -99,7 +99,9 @@ describe('exports of the demo session in the programs that read them', () => {
     const hex = names.get('profile')?.replace(/^profiler_(.*)\.speedscope\.json$/, '$1');
     await page.getByText(`profiler_${hex} (self cycles)`).waitFor();
     await page.screenshot({ path: screenshotPath('speedscope-demo-profile.png') });
-    expect(await sandwichNames(page)).toEqual([...demoSymbols.values()].map((s) => s.name).sort());
+    await expect
+      .poll(() => sandwichNames(page))
+      .toEqual([...demoSymbols.values()].map((s) => s.name).sort());
     expect(consoleErrors).toEqual([]);
     await page.close();
   });
@@ -123,7 +125,7 @@ describe('exports of the demo session in the programs that read them', () => {
           .filter((e) => e.ph === 'X' && e.tid === lane.tid)
           .map((e) => (e.args ? `${e.name} ${JSON.stringify(e.args)}` : e.name)),
       );
-      expect(await sandwichNames(page)).toEqual([...spanNames].sort());
+      await expect.poll(() => sandwichNames(page)).toEqual([...spanNames].sort());
       await page.keyboard.press('n');
     }
     expect(consoleErrors).toEqual([]);

@@ -80,18 +80,20 @@ describe('exports in Chromium', () => {
       `profiler_${hex}.speedscope.json`,
       `profiler_${hex}.perfetto.json`,
     ]);
-    expect(await page.evaluate(() => window.blobTypes)).toEqual([
-      'application/octet-stream',
-      'text/csv',
-      'application/json',
-      'text/html;charset=utf-8',
-      'text/markdown',
-      'application/json',
-      'application/json',
-    ]);
-    expect(await page.locator('.status-line [role="status"]').textContent()).toBe(
-      `Exported profiler_${hex}.perfetto.json for session 0x${hex}.`,
-    );
+    await expect
+      .poll(() => page.evaluate(() => window.blobTypes))
+      .toEqual([
+        'application/octet-stream',
+        'text/csv',
+        'application/json',
+        'text/html;charset=utf-8',
+        'text/markdown',
+        'application/json',
+        'application/json',
+      ]);
+    await expect
+      .poll(() => page.locator('.status-line [role="status"]').textContent())
+      .toBe(`Exported profiler_${hex}.perfetto.json for session 0x${hex}.`);
     await page.close();
   });
 
@@ -118,7 +120,7 @@ describe('exports in Chromium', () => {
       /\n\nSome export formats do not preserve integrity warnings\. A binary export writes a new CRC\. Review this before sharing the exported data\.\n\nContinue exporting\?$/,
     );
     answer = true;
-    expect(await download(page, exportBin)).toBe('profiler_0.bin');
+    await expect.poll(() => download(page, exportBin)).toBe('profiler_0.bin');
     await page.close();
   });
 
@@ -133,11 +135,11 @@ describe('exports in Chromium', () => {
     await dialog.getByRole('radio', { name: /Downstream Telemetry JSON/ }).check();
     await dialog.getByRole('button', { name: 'Export .telemetry.json' }).click();
     await page.getByText('Export failed', { exact: true }).waitFor();
-    expect(await status.textContent()).not.toBe(before);
-    expect(await status.textContent()).toBe(
-      'Export failed: Generated downstream telemetry JSON failed v1 schema validation',
-    );
-    expect(await page.evaluate(() => window.blobTypes)).toEqual([]);
+    await expect.poll(() => status.textContent()).not.toBe(before);
+    await expect
+      .poll(() => status.textContent())
+      .toBe('Export failed: Generated downstream telemetry JSON failed v1 schema validation');
+    await expect.poll(() => page.evaluate(() => window.blobTypes)).toEqual([]);
     await page.close();
   });
 });

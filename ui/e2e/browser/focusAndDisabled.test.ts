@@ -73,7 +73,7 @@ describe('keyboard focus and disabled controls in Chromium', () => {
     it('dims a disabled command, keeps it from reacting to the pointer', async () => {
       const page = await open();
       const live = page.getByRole('button', { name: 'Live Capture', exact: true });
-      expect(await live.isDisabled()).toBe(true);
+      await expect.poll(() => live.isDisabled()).toBe(true);
       const before = await looks(page, 'Live Capture');
       expect(before.opacity).toBeLessThanOrEqual(0.5);
       expect(before.filter).toContain('grayscale(1)');
@@ -81,7 +81,7 @@ describe('keyboard focus and disabled controls in Chromium', () => {
       const box = await live.boundingBox();
       if (!box) throw new Error('Live Capture is not on screen');
       await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
-      expect(await looks(page, 'Live Capture')).toEqual(before);
+      await expect.poll(() => looks(page, 'Live Capture')).toEqual(before);
       await page
         .locator('.toolbar')
         .screenshot({ path: screenshotPath(`disabled-live-capture-${theme}.png`) });

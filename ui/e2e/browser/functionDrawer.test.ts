@@ -31,10 +31,10 @@ describe('the function drawer in Chromium', () => {
     const openerLabel = await opener.getAttribute('aria-label');
     await opener.click();
     await drawer(page).waitFor();
-    expect(await drawer(page).getAttribute('aria-label')).toBe(
-      'Function inspector: FOC_ControlLoop',
-    );
-    expect(await focusedLabel(page)).toBe('Close function inspector');
+    await expect
+      .poll(() => drawer(page).getAttribute('aria-label'))
+      .toBe('Function inspector: FOC_ControlLoop');
+    await expect.poll(() => focusedLabel(page)).toBe('Close function inspector');
 
     // The drawer sits to the right of the table, its top in view.
     const [table, side] = await Promise.all([
@@ -47,7 +47,7 @@ describe('the function drawer in Chromium', () => {
     await page.getByRole('spinbutton', { name: 'Execution budget' }).focus();
     await page.keyboard.press('Escape');
     await drawer(page).waitFor({ state: 'detached' });
-    expect(await focusedLabel(page)).toBe(openerLabel);
+    await expect.poll(() => focusedLabel(page)).toBe(openerLabel);
     await page.close();
   });
 
@@ -57,9 +57,9 @@ describe('the function drawer in Chromium', () => {
     const table = page.getByRole('region', { name: 'Call tree table, scroll horizontally' });
     await table.getByRole('button', { name: 'FOC_ControlLoop', exact: true }).first().click();
     await drawer(page).waitFor();
-    expect(await focusedLabel(page)).toBe('Close function inspector');
+    await expect.poll(() => focusedLabel(page)).toBe('Close function inspector');
     const sites = page.getByRole('region', { name: 'Call sites and parent edges' });
-    expect(await sites.getByRole('listitem').count()).toBe(1);
+    await expect.poll(() => sites.getByRole('listitem').count()).toBe(1);
     // The slide-in has ended before the picture.
     await page.waitForTimeout(300);
     await page.screenshot({ path: screenshotPath('function-drawer-demo-dark.png') });

@@ -20,14 +20,14 @@ describe('the jitter view of the demo in Chromium', () => {
     await viewTab(page, 'Jitter').click();
     const rows = page.getByRole('region', { name: 'Timing spread' }).getByRole('button');
     await rows.first().waitFor();
-    expect(await rows.count()).toBeGreaterThan(1);
-    expect(await rows.first().getAttribute('aria-pressed')).toBe('true');
+    await expect.poll(() => rows.count()).toBeGreaterThan(1);
+    await expect.poll(() => rows.first().getAttribute('aria-pressed')).toBe('true');
 
     const second = rows.nth(1);
     await second.focus();
     await page.keyboard.press('Enter');
     await page.locator('.jitter-row--selected').nth(0).waitFor();
-    expect(await second.getAttribute('aria-pressed')).toBe('true');
+    await expect.poll(() => second.getAttribute('aria-pressed')).toBe('true');
     const name = await second.locator('.jitter-row__name').textContent();
     await page
       .getByRole('region', { name: 'Latency histogram' })

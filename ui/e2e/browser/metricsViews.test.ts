@@ -28,13 +28,13 @@ describe('metrics table in Chromium', () => {
   it('hides all seven optional columns and brings them back with Reset', async () => {
     const page = await tablePage({ count: 30 });
     const chooser = page.getByRole('button', { name: 'Customize columns' });
-    expect(await chooser.textContent()).toBe('Columns (7/7)');
-    expect(await headerCount(page)).toBe(11);
+    await expect.poll(() => chooser.textContent()).toBe('Columns (7/7)');
+    await expect.poll(() => headerCount(page)).toBe(11);
 
     await chooser.click();
     const group = page.getByRole('group', { name: 'Visible columns' });
-    expect(await group.getByText('Core columns always shown.').count()).toBe(1);
-    expect(await group.getByRole('button', { name: 'Reset columns' }).count()).toBe(0);
+    await expect.poll(() => group.getByText('Core columns always shown.').count()).toBe(1);
+    await expect.poll(() => group.getByRole('button', { name: 'Reset columns' }).count()).toBe(0);
     for (const label of [
       'Caller Edge',
       'Avg',
@@ -46,32 +46,26 @@ describe('metrics table in Chromium', () => {
     ])
       await group.getByRole('checkbox', { name: label }).uncheck();
 
-    expect(await chooser.textContent()).toBe('Columns (0/7)');
-    expect(await page.locator('thead th').allTextContents()).toEqual([
-      'Function',
-      'Calls',
-      'Total',
-      'Max / WCET',
-    ]);
-    expect(await page.locator('tbody tr.metrics-row').first().locator('td').count()).toBe(4);
+    await expect.poll(() => chooser.textContent()).toBe('Columns (0/7)');
+    await expect
+      .poll(() => page.locator('thead th').allTextContents())
+      .toEqual(['Function', 'Calls', 'Total', 'Max / WCET']);
+    await expect
+      .poll(() => page.locator('tbody tr.metrics-row').first().locator('td').count())
+      .toBe(4);
     await page.screenshot({ path: screenshotPath('metrics-no-optional-columns.png') });
 
     // Re-checking appends to the list, but the table keeps its own column order.
     await group.getByRole('checkbox', { name: 'SLA Status' }).check();
     await group.getByRole('checkbox', { name: 'Caller Edge' }).check();
-    expect(await page.locator('thead th').allTextContents()).toEqual([
-      'Function',
-      'Caller Edge',
-      'Calls',
-      'Total',
-      'Max / WCET',
-      'SLA Status',
-    ]);
+    await expect
+      .poll(() => page.locator('thead th').allTextContents())
+      .toEqual(['Function', 'Caller Edge', 'Calls', 'Total', 'Max / WCET', 'SLA Status']);
 
     await group.getByRole('button', { name: 'Reset columns' }).click();
-    expect(await chooser.textContent()).toBe('Columns (7/7)');
-    expect(await headerCount(page)).toBe(11);
-    expect(await group.getByRole('button', { name: 'Reset columns' }).count()).toBe(0);
+    await expect.poll(() => chooser.textContent()).toBe('Columns (7/7)');
+    await expect.poll(() => headerCount(page)).toBe(11);
+    await expect.poll(() => group.getByRole('button', { name: 'Reset columns' }).count()).toBe(0);
     await page.close();
   });
 
@@ -79,18 +73,18 @@ describe('metrics table in Chromium', () => {
     const page = await tablePage({ count: 30 });
     const chooser = page.getByRole('button', { name: 'Customize columns' });
     await chooser.click();
-    expect(await chooser.getAttribute('aria-expanded')).toBe('true');
+    await expect.poll(() => chooser.getAttribute('aria-expanded')).toBe('true');
     await page.getByRole('checkbox', { name: 'Avg' }).focus();
     await page.keyboard.press('Escape');
-    expect(await page.getByRole('group', { name: 'Visible columns' }).count()).toBe(0);
-    expect(await chooser.getAttribute('aria-expanded')).toBe('false');
-    expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe(
-      'Customize columns',
-    );
+    await expect.poll(() => page.getByRole('group', { name: 'Visible columns' }).count()).toBe(0);
+    await expect.poll(() => chooser.getAttribute('aria-expanded')).toBe('false');
+    await expect
+      .poll(() => page.evaluate(() => document.activeElement?.getAttribute('aria-label')))
+      .toBe('Customize columns');
 
     await chooser.click();
     await page.getByRole('heading', { name: 'Runtime Metrics & Estimated Timing Spread' }).click();
-    expect(await page.getByRole('group', { name: 'Visible columns' }).count()).toBe(0);
+    await expect.poll(() => page.getByRole('group', { name: 'Visible columns' }).count()).toBe(0);
     await page.close();
   });
 
@@ -142,20 +136,24 @@ describe('metrics table in Chromium', () => {
       ],
     });
     await page.getByRole('button', { name: 'Inspect uart_isr, caller dma_done' }).click();
-    expect(await page.evaluate(() => window.viewsHarness.selections)).toEqual(['uart_isr']);
-    expect(await page.locator('tr.metrics-row--selected').count()).toBe(3);
+    await expect
+      .poll(() => page.evaluate(() => window.viewsHarness.selections))
+      .toEqual(['uart_isr']);
+    await expect.poll(() => page.locator('tr.metrics-row--selected').count()).toBe(3);
 
     await page.locator('tr.metrics-row', { hasText: '<root>' }).locator('td.metrics-max').click();
-    expect(await page.evaluate(() => window.viewsHarness.selections)).toEqual(['uart_isr', 'main']);
-    expect(await page.locator('tr.metrics-row--selected').count()).toBe(1);
+    await expect
+      .poll(() => page.evaluate(() => window.viewsHarness.selections))
+      .toEqual(['uart_isr', 'main']);
+    await expect.poll(() => page.locator('tr.metrics-row--selected').count()).toBe(1);
     await page.close();
   });
 
   it('renders only the rows in view and keeps the row indices of the whole table', async () => {
     const page = await tablePage({ count: 10_000 });
     const table = page.getByRole('table');
-    expect(await table.getAttribute('aria-rowcount')).toBe('10001');
-    expect(await page.locator('tr.metrics-row').count()).toBeLessThan(80);
+    await expect.poll(() => table.getAttribute('aria-rowcount')).toBe('10001');
+    await expect.poll(() => page.locator('tr.metrics-row').count()).toBeLessThan(80);
     await page.screenshot({ path: screenshotPath('metrics-table.png') });
 
     await page
@@ -164,13 +162,13 @@ describe('metrics table in Chromium', () => {
         region.scrollTop = region.scrollHeight;
       });
     await page.locator('tr[aria-rowindex="10001"]').waitFor();
-    expect(await page.locator('tr.metrics-row').count()).toBeLessThan(80);
+    await expect.poll(() => page.locator('tr.metrics-row').count()).toBeLessThan(80);
 
     // A filter keystroke narrows the rows; the indices follow the filtered list.
     await page.getByRole('textbox', { name: 'Filter metrics' }).fill('0x8000040');
     await page.locator('tr[aria-rowindex="2"]').waitFor();
-    expect(await table.getAttribute('aria-rowcount')).toBe('5');
-    expect(await page.locator('tr.metrics-row').count()).toBe(4);
+    await expect.poll(() => table.getAttribute('aria-rowcount')).toBe('5');
+    await expect.poll(() => page.locator('tr.metrics-row').count()).toBe(4);
     await page.close();
   });
 });

@@ -22,28 +22,28 @@ describe('the command palette in Chromium', () => {
     const page = await open();
     await page.keyboard.press('Control+k');
     await search(page).waitFor();
-    expect(await focusedName(page)).toBe('Search commands and functions');
+    await expect.poll(() => focusedName(page)).toBe('Search commands and functions');
     // Nothing loaded: the 30 fixed entries.
-    expect(await dialog(page).getByRole('option').count()).toBe(30);
-    expect(await activeItem(page)).toBe('Connect hardware target');
+    await expect.poll(() => dialog(page).getByRole('option').count()).toBe(30);
+    await expect.poll(() => activeItem(page)).toBe('Connect hardware target');
     await page.keyboard.press('ArrowUp');
-    expect(await activeItem(page)).toBe('Export timeline (Perfetto)');
+    await expect.poll(() => activeItem(page)).toBe('Export timeline (Perfetto)');
     await page.keyboard.press('ArrowDown');
-    expect(await activeItem(page)).toBe('Connect hardware target');
+    await expect.poll(() => activeItem(page)).toBe('Connect hardware target');
     await page.keyboard.press('ArrowDown');
-    expect(await activeItem(page)).toBe('Capture hardware snapshot');
+    await expect.poll(() => activeItem(page)).toBe('Capture hardware snapshot');
     // Tab keeps focus in the search field.
     await page.keyboard.press('Tab');
-    expect(await focusedName(page)).toBe('Search commands and functions');
+    await expect.poll(() => focusedName(page)).toBe('Search commands and functions');
 
     // A new query starts at its best result; Arrow Up from there reaches its last one.
     await search(page).fill('static wcet');
+    await expect.poll(() => activeItem(page)).toBe('Go to Static WCET Comparison');
     const count = await dialog(page).getByRole('option').count();
-    expect(await activeItem(page)).toBe('Go to Static WCET Comparison');
     await page.keyboard.press('ArrowUp');
-    expect(await search(page).getAttribute('aria-activedescendant')).toBe(
-      `palette-item-${count - 1}`,
-    );
+    await expect
+      .poll(() => search(page).getAttribute('aria-activedescendant'))
+      .toBe(`palette-item-${count - 1}`);
     await page.keyboard.press('ArrowDown');
     await page.keyboard.press('Enter');
     await dialog(page).waitFor({ state: 'detached' });
@@ -58,13 +58,13 @@ describe('the command palette in Chromium', () => {
     await page.keyboard.press('Control+k');
     await search(page).fill('capture hardware');
     const first = dialog(page).getByRole('option').first();
-    expect(await first.getAttribute('aria-disabled')).toBe('true');
-    expect(await first.textContent()).toContain('Connect to a hardware target first');
+    await expect.poll(() => first.getAttribute('aria-disabled')).toBe('true');
+    await expect.poll(() => first.textContent()).toContain('Connect to a hardware target first');
     await page.keyboard.press('Enter');
     // Playwright clicks only what looks enabled: this click is the user's anyway.
     await first.click({ force: true });
-    expect(await dialog(page).isVisible()).toBe(true);
-    expect(await status.textContent()).toBe(before);
+    await expect.poll(() => dialog(page).isVisible()).toBe(true);
+    await expect.poll(() => status.textContent()).toBe(before);
     await page.close();
   });
 
@@ -75,7 +75,7 @@ describe('the command palette in Chromium', () => {
     await search(page).waitFor();
     await page.keyboard.press('Escape');
     await dialog(page).waitFor({ state: 'detached' });
-    expect(await focusedName(page)).toBe('Command palette (Ctrl+K)');
+    await expect.poll(() => focusedName(page)).toBe('Command palette (Ctrl+K)');
 
     // Ctrl+K works from a text field too, and closes the palette again.
     await page.getByRole('button', { name: 'Load Demo Data' }).click();
@@ -84,7 +84,7 @@ describe('the command palette in Chromium', () => {
     await search(page).waitFor();
     await page.keyboard.press('Control+k');
     await dialog(page).waitFor({ state: 'detached' });
-    expect(await focusedName(page)).toBe('Filter metrics');
+    await expect.poll(() => focusedName(page)).toBe('Filter metrics');
     await page.close();
   });
 
@@ -96,19 +96,23 @@ describe('the command palette in Chromium', () => {
     await page.keyboard.press('Control+k');
     await search(page).fill('pid_comp');
     const first = dialog(page).getByRole('option').first();
-    expect(await first.locator('.palette-group').textContent()).toBe('Function');
-    expect(await first.locator('.palette-title').textContent()).toBe('PID_ComputeTorque');
-    expect(await first.locator('.palette-detail').textContent()).toMatch(
-      /^[\d,]+ calls · max [\d,]+ cyc$/,
-    );
+    await expect.poll(() => first.locator('.palette-group').textContent()).toBe('Function');
+    await expect
+      .poll(() => first.locator('.palette-title').textContent())
+      .toBe('PID_ComputeTorque');
+    await expect
+      .poll(() => first.locator('.palette-detail').textContent())
+      .toMatch(/^[\d,]+ calls · max [\d,]+ cyc$/);
     await page.keyboard.press('Enter');
     await page.getByRole('region', { name: 'Function inspector: PID_ComputeTorque' }).waitFor();
-    expect(
-      await tabs.getByRole('button', { name: 'Metrics', exact: true }).getAttribute('aria-current'),
-    ).toBe('page');
-    expect(await page.locator('.metrics-row--selected .metrics-name').textContent()).toBe(
-      'PID_ComputeTorque',
-    );
+    await expect
+      .poll(() =>
+        tabs.getByRole('button', { name: 'Metrics', exact: true }).getAttribute('aria-current'),
+      )
+      .toBe('page');
+    await expect
+      .poll(() => page.locator('.metrics-row--selected .metrics-name').textContent())
+      .toBe('PID_ComputeTorque');
     await page.close();
   });
 });

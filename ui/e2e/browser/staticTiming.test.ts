@@ -48,14 +48,16 @@ describe('static timing in Chromium', () => {
 
     await chooseFromOpenMenu(page, 'WCET CSV / sidecar', 'wcet.csv', csv);
     const status = page.locator('.status-line [role="status"]');
-    expect(await status.textContent()).toBe(
-      'Loaded 4 static estimates from wcet.csv. Load its .analysis.json sidecar to verify it, or set the analysis clock manually.',
-    );
+    await expect
+      .poll(() => status.textContent())
+      .toBe(
+        'Loaded 4 static estimates from wcet.csv. Load its .analysis.json sidecar to verify it, or set the analysis clock manually.',
+      );
     await page
       .getByRole('heading', { name: 'Static Timing Estimate vs. Measured Maximum' })
       .waitFor();
     // Without a clock every compared pair needs one.
-    expect(await page.getByText('CLOCK REQUIRED').count()).toBe(3);
+    await expect.poll(() => page.getByText('CLOCK REQUIRED').count()).toBe(3);
 
     await chooseFromOpenMenu(page, 'WCET CSV / sidecar', 'wcet.analysis.json', sidecar);
     await page.getByText('Sidecar matches CSV').waitFor();
@@ -78,8 +80,10 @@ describe('static timing in Chromium', () => {
       'broken.csv',
       Buffer.from('function,max_cycles\nf,1.5\n'),
     );
-    expect(await page.getByText('Static analysis import failed', { exact: true }).count()).toBe(1);
-    expect(await page.getByText('Sidecar matches CSV').count()).toBe(1);
+    await expect
+      .poll(() => page.getByText('Static analysis import failed', { exact: true }).count())
+      .toBe(1);
+    await expect.poll(() => page.getByText('Sidecar matches CSV').count()).toBe(1);
     await page.close();
   });
 });

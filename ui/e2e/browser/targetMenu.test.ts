@@ -57,27 +57,27 @@ describe('the Target menu in Chromium', () => {
 
   it('without the desktop host offers no connection, and the demo transport loads the demo', async () => {
     const page = await open();
-    expect(await trigger(page).textContent()).toMatch(/Target:\s*Disconnected/);
+    await expect.poll(() => trigger(page).textContent()).toMatch(/Target:\s*Disconnected/);
     await openMenu(page);
     await menu(page)
       .getByText(
         'Target connections require the desktop app. You can open captures or explore the demo here.',
       )
       .waitFor();
-    expect(await button(page, 'Connect COM').isDisabled()).toBe(true);
-    expect(await button(page, 'Refresh serial ports').isDisabled()).toBe(true);
+    await expect.poll(() => button(page, 'Connect COM').isDisabled()).toBe(true);
+    await expect.poll(() => button(page, 'Refresh serial ports').isDisabled()).toBe(true);
 
     await page.getByLabel('Transport').selectOption('TCP_SOCKET');
-    expect(await page.getByRole('textbox', { name: 'Target endpoint' }).inputValue()).toBe(
-      '127.0.0.1:4567',
-    );
-    expect(await button(page, 'Connect TCP').isDisabled()).toBe(true);
+    await expect
+      .poll(() => page.getByRole('textbox', { name: 'Target endpoint' }).inputValue())
+      .toBe('127.0.0.1:4567');
+    await expect.poll(() => button(page, 'Connect TCP').isDisabled()).toBe(true);
 
     await page.getByLabel('Transport').selectOption('DEMO_RTOS');
     await menu(page)
       .getByText('Simulator only. Select Serial, RTT, or TCP to capture hardware.')
       .waitFor();
-    expect(await trigger(page).textContent()).toMatch(/Target:\s*Demo/);
+    await expect.poll(() => trigger(page).textContent()).toMatch(/Target:\s*Demo/);
     await expect
       .poll(() => status(page).textContent())
       .toBe('Loaded simulated Cortex-M4 demo session');
@@ -90,28 +90,30 @@ describe('the Target menu in Chromium', () => {
     const port = page.getByLabel('Serial port', { exact: true });
     await expect.poll(() => port.inputValue()).toBe('/dev/ttyACM0');
     const hint = menu(page).locator('.toolbar-hint', { hasText: 'Auto-detected' });
-    expect(await hint.textContent()).toBe('Auto-detected ST-LINK (0483:374B) · SN 0671FF');
-    expect(await hint.locator('strong').textContent()).toBe('ST-LINK');
+    await expect
+      .poll(() => hint.textContent())
+      .toBe('Auto-detected ST-LINK (0483:374B) · SN 0671FF');
+    await expect.poll(() => hint.locator('strong').textContent()).toBe('ST-LINK');
 
     await port.selectOption('');
-    expect(await button(page, 'Connect COM').isDisabled()).toBe(true);
+    await expect.poll(() => button(page, 'Connect COM').isDisabled()).toBe(true);
     await port.selectOption('/dev/ttyS0');
-    expect(await hint.count()).toBe(0);
+    await expect.poll(() => hint.count()).toBe(0);
     await page.getByLabel('Baud rate · 8N1').selectOption('921600');
 
     await button(page, 'Connect COM').click();
     await expect
       .poll(() => status(page).textContent())
       .toBe('Connected to target on /dev/ttyS0 (921600 8N1). Ready to capture.');
-    expect(await trigger(page).textContent()).toMatch(/Target:\s*\/dev\/ttyS0/);
+    await expect.poll(() => trigger(page).textContent()).toMatch(/Target:\s*\/dev\/ttyS0/);
     await openMenu(page);
     for (const label of ['Transport', 'Baud rate · 8N1']) {
-      expect(await page.getByLabel(label).isDisabled()).toBe(true);
+      await expect.poll(() => page.getByLabel(label).isDisabled()).toBe(true);
     }
-    expect(await port.isDisabled()).toBe(true);
-    expect(await button(page, 'Refresh serial ports').isDisabled()).toBe(true);
+    await expect.poll(() => port.isDisabled()).toBe(true);
+    await expect.poll(() => button(page, 'Refresh serial ports').isDisabled()).toBe(true);
     for (const name of ['Disconnect', 'Query Status', 'Reset Hardware Counters…']) {
-      expect(await button(page, name).isEnabled()).toBe(true);
+      await expect.poll(() => button(page, name).isEnabled()).toBe(true);
     }
     await page.close();
   });
@@ -127,33 +129,33 @@ describe('the Target menu in Chromium', () => {
     await page.getByLabel('Transport').selectOption('TCP_SOCKET');
     const endpoint = page.getByRole('textbox', { name: 'Target endpoint' });
     await endpoint.fill('   ');
-    expect(await button(page, 'Connect TCP').isDisabled()).toBe(true);
+    await expect.poll(() => button(page, 'Connect TCP').isDisabled()).toBe(true);
     await page.getByLabel('Transport').selectOption('SEGGER_RTT');
-    expect(await endpoint.inputValue()).toBe('127.0.0.1:19021');
+    await expect.poll(() => endpoint.inputValue()).toBe('127.0.0.1:19021');
     await menu(page).getByText('RTT TCP server (host:port)').waitFor();
 
     await button(page, 'Connect RTT').click();
     await expect
       .poll(() => status(page).textContent())
       .toBe('Connected to SEGGER RTT / OpenOCD target on 127.0.0.1:19021. Ready to capture.');
-    expect(await trigger(page).textContent()).toMatch(/Target:\s*127\.0\.0\.1:19021/);
+    await expect.poll(() => trigger(page).textContent()).toMatch(/Target:\s*127\.0\.0\.1:19021/);
 
     await openMenu(page);
     await button(page, 'Query Status').click();
     await openMenu(page);
     for (const name of ['Disconnect', 'Query Status', 'Reset Hardware Counters…']) {
-      expect(await button(page, name).isDisabled()).toBe(true);
+      await expect.poll(() => button(page, name).isDisabled()).toBe(true);
     }
-    expect(await page.locator('.status-pill').textContent()).toBe('BUSY');
+    await expect.poll(() => page.locator('.status-pill').textContent()).toBe('BUSY');
     release();
     await expect.poll(() => status(page).textContent()).toMatch(/^Target status: Enabled YES/);
 
     await page.getByRole('button', { name: 'Live Capture' }).click();
     await openMenu(page);
-    expect(await page.getByLabel('Transport').isDisabled()).toBe(true);
-    expect(await button(page, 'Query Status').isDisabled()).toBe(true);
-    expect(await button(page, 'Reset Hardware Counters…').isDisabled()).toBe(true);
-    expect(await button(page, 'Disconnect').isEnabled()).toBe(true);
+    await expect.poll(() => page.getByLabel('Transport').isDisabled()).toBe(true);
+    await expect.poll(() => button(page, 'Query Status').isDisabled()).toBe(true);
+    await expect.poll(() => button(page, 'Reset Hardware Counters…').isDisabled()).toBe(true);
+    await expect.poll(() => button(page, 'Disconnect').isEnabled()).toBe(true);
     await page.close();
   });
 });

@@ -61,21 +61,23 @@ describe('timeline view in Chromium', () => {
   it('zooms by buttons within 1 and 128, with a pan slider while zoomed', async () => {
     const page = await timelinePage();
     const zoomIn = page.getByRole('button', { name: 'Zoom In' });
-    expect(await page.getByRole('slider', { name: 'Pan timeline window' }).count()).toBe(0);
+    await expect
+      .poll(() => page.getByRole('slider', { name: 'Pan timeline window' }).count())
+      .toBe(0);
     for (let i = 0; i < 7; i++) await zoomIn.click();
-    expect(await zoomText(page)).toBe('17.09');
+    await expect.poll(() => zoomText(page)).toBe('17.09');
     const slider = page.getByRole('slider', { name: 'Pan timeline window' });
     const [start, end] = await viewTicks(page);
-    expect(await slider.getAttribute('aria-valuetext')).toBe(
-      `${start.toLocaleString('en-US')} c to ${end.toLocaleString('en-US')} c`,
-    );
+    await expect
+      .poll(() => slider.getAttribute('aria-valuetext'))
+      .toBe(`${start.toLocaleString('en-US')} c to ${end.toLocaleString('en-US')} c`);
     for (let i = 0; i < 6; i++) await zoomIn.click();
-    expect(await zoomText(page)).toBe('128.00');
+    await expect.poll(() => zoomText(page)).toBe('128.00');
     await page.getByRole('button', { name: 'Zoom Out' }).click();
-    expect(await zoomText(page)).toBe('85.33');
+    await expect.poll(() => zoomText(page)).toBe('85.33');
     await page.getByRole('button', { name: 'Reset' }).click();
-    expect(await zoomText(page)).toBe('1.00');
-    expect(await slider.count()).toBe(0);
+    await expect.poll(() => zoomText(page)).toBe('1.00');
+    await expect.poll(() => slider.count()).toBe(0);
     await page.close();
   });
 
@@ -84,13 +86,15 @@ describe('timeline view in Chromium', () => {
     const { box, plotWidthPx } = await plot(page);
     const midY = box.y + 100;
     await page.getByRole('button', { name: 'Zoom In' }).click();
+    await expect.poll(() => zoomText(page)).toBe('1.50');
     await page.getByRole('slider', { name: 'Pan timeline window' }).fill('0.5');
+    await expect.poll(async () => (await viewTicks(page))[0]).toBeGreaterThan(extent.minTick);
     const [start, end] = await viewTicks(page);
 
     // The pointer lands on whole pixels: the start may move by the ticks of one pixel.
     await page.mouse.move(box.x + gutterPx, midY);
     await page.mouse.wheel(0, -100);
-    expect(await zoomText(page)).toBe('1.88');
+    await expect.poll(() => zoomText(page)).toBe('1.88');
     const ticksPerPx = extent.fullRange / 1.88 / plotWidthPx;
     expect(Math.abs((await viewTicks(page))[0] - start)).toBeLessThanOrEqual(ticksPerPx);
 
@@ -98,14 +102,16 @@ describe('timeline view in Chromium', () => {
     const [, endBefore] = await viewTicks(page);
     await page.mouse.move(box.x + gutterPx + plotWidthPx + 8, midY);
     await page.mouse.wheel(0, -100);
-    expect(await zoomText(page)).toBe('2.34');
+    await expect.poll(() => zoomText(page)).toBe('2.34');
     expect((await viewTicks(page))[1]).toBe(endBefore);
     expect(end).toBeGreaterThan(start);
 
-    // Over the lane labels the wheel only pans, and at zoom 1 nothing moves at all.
+    // Over the lane labels the wheel only pans, and at zoom 1 nothing moves at all. The zoom
+    // step after it shows that the wheel left the zoom as it was.
     await page.mouse.move(box.x + 50, midY);
     await page.mouse.wheel(0, -100);
-    expect(await zoomText(page)).toBe('2.34');
+    await page.getByRole('button', { name: 'Zoom Out' }).click();
+    await expect.poll(() => zoomText(page)).toBe('1.56');
     await page.close();
   });
 
@@ -115,24 +121,24 @@ describe('timeline view in Chromium', () => {
     await page.mouse.move(box.x + 600, box.y + 100);
     await page.keyboard.down('Shift');
     await page.mouse.wheel(0, 120);
-    expect(await info(page)).toMatch(/^Canvas view: 35 c to /);
+    await expect.poll(() => info(page)).toMatch(/^Canvas view: 35 c to /);
     await page.keyboard.up('Shift');
 
     await page.getByRole('button', { name: 'Zoom In' }).click();
     await page.getByRole('button', { name: 'Zoom In' }).click();
     await page.getByRole('button', { name: 'Zoom In' }).click();
-    expect(await zoomText(page)).toBe('3.38');
+    await expect.poll(() => zoomText(page)).toBe('3.38');
     const slider = page.getByRole('slider', { name: 'Pan timeline window' });
-    expect(await slider.inputValue()).toBe('0');
+    await expect.poll(() => slider.inputValue()).toBe('0');
     await page.mouse.move(box.x + 600, box.y + 100);
     await page.keyboard.down('Shift');
     await page.mouse.wheel(0, 120);
     await page.keyboard.up('Shift');
-    const [start] = await viewTicks(page);
-    expect(start).toBeGreaterThan(35);
-    expect(Number(await slider.inputValue())).toBeGreaterThan(0);
+    // The view redraws on the next animation frame after the wheel.
+    await expect.poll(async () => (await viewTicks(page))[0]).toBeGreaterThan(35);
+    await expect.poll(async () => Number(await slider.inputValue())).toBeGreaterThan(0);
     // The page itself never scrolled: the view took the wheel.
-    expect(await page.evaluate(() => window.scrollY)).toBe(0);
+    await expect.poll(() => page.evaluate(() => window.scrollY)).toBe(0);
     await page.close();
   });
 
@@ -145,12 +151,12 @@ describe('timeline view in Chromium', () => {
     await page.mouse.move(box.x + gutterPx + 100 + plotWidthPx / 4, y, { steps: 4 });
     await page.screenshot({ path: screenshotPath('timeline-drag-select-dark.png') });
     await page.mouse.up();
-    expect(Number(await zoomText(page))).toBeCloseTo(4, 1);
+    await expect.poll(async () => Number(await zoomText(page))).toBeCloseTo(4, 1);
     const [start] = await viewTicks(page);
     expect(start).toBeCloseTo(extent.minTick + (100 / plotWidthPx) * extent.fullRange, -1);
 
     await page.mouse.dblclick(box.x + 600, y);
-    expect(await zoomText(page)).toBe('1.00');
+    await expect.poll(() => zoomText(page)).toBe('1.00');
     await page.close();
   });
 
@@ -162,33 +168,37 @@ describe('timeline view in Chromium', () => {
     const sleepX = x((sleep.startTicks + sleep.endTicks) / 2);
     const sleepY = y('sleep-lane');
 
-    expect(await inspector(page)).toBe(
-      'Drag to zoom a region · Hover or click a bar to inspect · Double-click to reset.',
-    );
+    await expect
+      .poll(() => inspector(page))
+      .toBe('Drag to zoom a region · Hover or click a bar to inspect · Double-click to reset.');
     await page.mouse.move(sleepX, sleepY);
-    expect(await inspector(page)).toBe(
-      `Tickless Sleep (WFI) (Low-Power / WFI) — Start: ${sleep.startTicks.toLocaleString('en-US')} c → End: ${sleep.endTicks.toLocaleString('en-US')} c | Duration: ${sleep.durationTicks} c | Depth: 0 Copy`,
-    );
-    expect(
-      await page.locator('.timeline-chart__canvas').evaluate((c) => getComputedStyle(c).cursor),
-    ).toBe('pointer');
+    await expect
+      .poll(() => inspector(page))
+      .toBe(
+        `Tickless Sleep (WFI) (Low-Power / WFI) — Start: ${sleep.startTicks.toLocaleString('en-US')} c → End: ${sleep.endTicks.toLocaleString('en-US')} c | Duration: ${sleep.durationTicks} c | Depth: 0 Copy`,
+      );
+    await expect
+      .poll(() =>
+        page.locator('.timeline-chart__canvas').evaluate((c) => getComputedStyle(c).cursor),
+      )
+      .toBe('pointer');
 
     await page.mouse.down();
     await page.mouse.move(sleepX + 5, sleepY);
     await page.mouse.up();
-    expect(await inspector(page)).toMatch(/^PINNED/);
+    await expect.poll(() => inspector(page)).toMatch(/^PINNED/);
     // The pin outlives the hover.
     await page.mouse.move(sleepX, y('sync-lane') + laneHeightPx * 3);
-    expect(await inspector(page)).toMatch(/^PINNED/);
+    await expect.poll(() => inspector(page)).toMatch(/^PINNED/);
 
     await page.mouse.click(sleepX, sleepY);
-    expect(await inspector(page)).not.toMatch(/^PINNED/);
+    await expect.poll(() => inspector(page)).not.toMatch(/^PINNED/);
     await page.mouse.click(sleepX, sleepY);
-    expect(await inspector(page)).toMatch(/^PINNED/);
+    await expect.poll(() => inspector(page)).toMatch(/^PINNED/);
     await page.mouse.click(x(extent.minTick + 1), sleepY);
-    expect(await inspector(page)).toBe(
-      'Drag to zoom a region · Hover or click a bar to inspect · Double-click to reset.',
-    );
+    await expect
+      .poll(() => inspector(page))
+      .toBe('Drag to zoom a region · Hover or click a bar to inspect · Double-click to reset.');
     await page.close();
   });
 
@@ -198,29 +208,38 @@ describe('timeline view in Chromium', () => {
     const marker = spans.find((s) => s.isSlaBreach);
     if (!marker) throw new Error('no marker');
     await page.mouse.click(x(marker.endTicks - 20), y(marker.laneId));
-    expect(await inspector(page)).toBe(
-      `PINNED${marker.label} (${marker.laneName}) — Event time: ${marker.endTicks.toLocaleString('en-US')} c Copy`,
-    );
+    await expect
+      .poll(() => inspector(page))
+      .toBe(
+        `PINNED${marker.label} (${marker.laneName}) — Event time: ${marker.endTicks.toLocaleString('en-US')} c Copy`,
+      );
     const copy = page.getByRole('button', { name: 'Copy "FOC_ControlLoop" to clipboard' });
     await copy.click();
-    expect(await page.evaluate(() => window.timelineHarness.copied)).toEqual(['FOC_ControlLoop']);
-    expect(await copy.textContent()).toBe('Copied');
+    await expect
+      .poll(() => page.evaluate(() => window.timelineHarness.copied))
+      .toEqual(['FOC_ControlLoop']);
+    await expect.poll(() => copy.textContent()).toBe('Copied');
     await page.waitForTimeout(2_100);
-    expect(await copy.textContent()).toBe('Copy');
+    await expect.poll(() => copy.textContent()).toBe('Copy');
     await page.close();
   });
 
-  it('pages the span table and shows the demo in both themes', async () => {
-    for (const theme of ['dark', 'light'] as const) {
+  it.each(['dark', 'light'] as const)(
+    'pages the span table and shows the demo in the %s theme',
+    async (theme) => {
       const page = await timelinePage({ theme, displayUnit: 'us' });
       await page.getByText('Timeline data table').click();
       const pages = page.getByRole('navigation', { name: 'Timeline table pages' });
-      expect(await pages.textContent()).toContain(`Page 1 of 2 · Spans 1–50 of ${spans.length}`);
+      await expect
+        .poll(() => pages.textContent())
+        .toContain(`Page 1 of 2 · Spans 1–50 of ${spans.length}`);
       await pages.getByRole('button', { name: 'Next page' }).click();
-      expect(await pages.textContent()).toContain(
-        `Page 2 of 2 · Spans 51–${spans.length} of ${spans.length}`,
-      );
-      expect(await pages.getByRole('button', { name: 'Next page' }).isDisabled()).toBe(true);
+      await expect
+        .poll(() => pages.textContent())
+        .toContain(`Page 2 of 2 · Spans 51–${spans.length} of ${spans.length}`);
+      await expect
+        .poll(() => pages.getByRole('button', { name: 'Next page' }).isDisabled())
+        .toBe(true);
       await page.getByText('Timeline data table').click();
 
       const { x, y } = await plot(page);
@@ -228,10 +247,13 @@ describe('timeline view in Chromium', () => {
       if (!call) throw new Error('no call');
       // Pinned, then zoomed so that the bars are wide enough for their names.
       await page.mouse.click(x(call.startTicks + 30), y(call.laneId));
-      expect(await inspector(page)).toMatch(/^PINNEDClarkePark_Transform \(Task_MotorControl/);
+      await expect
+        .poll(() => inspector(page))
+        .toMatch(/^PINNEDClarkePark_Transform \(Task_MotorControl/);
       for (let i = 0; i < 4; i++) await page.getByRole('button', { name: 'Zoom In' }).click();
+      await expect.poll(() => zoomText(page)).toBe('5.06');
       await page.screenshot({ path: screenshotPath(`timeline-demo-${theme}.png`) });
       await page.close();
-    }
-  });
+    },
+  );
 });

@@ -43,12 +43,12 @@ describe('toolbar menus in Chromium', () => {
     ] as const) {
       const trigger = menuButton(page, name);
       await trigger.click();
-      expect(await trigger.getAttribute('aria-expanded')).toBe('true');
-      expect(await focusIn(page)).toBe(`in ${id}`);
+      await expect.poll(() => trigger.getAttribute('aria-expanded')).toBe('true');
+      await expect.poll(() => focusIn(page)).toBe(`in ${id}`);
       await page.keyboard.press('Escape');
-      expect(await page.locator(`#${id}`).count()).toBe(0);
-      expect(await trigger.getAttribute('aria-expanded')).toBe('false');
-      expect(await trigger.evaluate((el) => el === document.activeElement)).toBe(true);
+      await expect.poll(() => page.locator(`#${id}`).count()).toBe(0);
+      await expect.poll(() => trigger.getAttribute('aria-expanded')).toBe('false');
+      await expect.poll(() => trigger.evaluate((el) => el === document.activeElement)).toBe(true);
     }
     await page.close();
   });
@@ -58,10 +58,10 @@ describe('toolbar menus in Chromium', () => {
     await menuButton(page, /^Target: /).click();
     const menu = page.getByRole('group', { name: 'Target connection' });
     await page.getByText('KORVANE', { exact: true }).click();
-    expect(await menu.isVisible()).toBe(true);
+    await expect.poll(() => menu.isVisible()).toBe(true);
     await page.screenshot({ path: screenshotPath('toolbar-target-menu-dark.png') });
     await page.getByRole('heading', { name: 'Ready for Telemetry' }).click();
-    expect(await menu.count()).toBe(0);
+    await expect.poll(() => menu.count()).toBe(0);
 
     // The welcome card's connect action opens the menu again, each time.
     for (let i = 0; i < 2; i++) {
@@ -118,18 +118,20 @@ describe('help popovers in Chromium', () => {
     expect(placed.left).toBe(Math.max(8, Math.min(shown.left, 400 - 300 - 8)));
     expect(placed.left).toBe(92);
     expect(placed.top).toBeCloseTo(shown.bottom + 4, 5);
-    expect(await trigger.getAttribute('aria-describedby')).toBe(await popover.getAttribute('id'));
+    await expect
+      .poll(() => trigger.getAttribute('aria-describedby'))
+      .toBe(await popover.getAttribute('id'));
 
     // From the button into the popover: the pending close is cancelled.
     await page.mouse.move(placed.left + 20, placed.top + 10, { steps: 4 });
     await page.clock.runFor(500);
-    expect(await popover.isVisible()).toBe(true);
+    await expect.poll(() => popover.isVisible()).toBe(true);
 
     await page.mouse.move(5, 790);
     await page.clock.runFor(119);
-    expect(await popover.isVisible()).toBe(true);
+    await expect.poll(() => popover.isVisible()).toBe(true);
     await page.clock.runFor(2);
-    expect(await popover.count()).toBe(0);
+    await expect.poll(() => popover.count()).toBe(0);
     await page.close();
   });
 });
@@ -158,11 +160,11 @@ describe('status and feedback in Chromium', () => {
       page.evaluate((p) => window.toolbarHarness.render(p), props);
 
     await render({ isLive: true, statusMessage: 'Live hardware poll: 2,048 bytes, 12 records.' });
-    expect(await statusLive(page)).toBe('off');
+    await expect.poll(() => statusLive(page)).toBe('off');
     await render({ isLive: true, statusMessage: 'Target disconnected: Serial device closed' });
-    expect(await statusLive(page)).toBe('polite');
+    await expect.poll(() => statusLive(page)).toBe('polite');
     await render({ isLive: false, statusMessage: 'Live hardware poll: 2,048 bytes, 12 records.' });
-    expect(await statusLive(page)).toBe('polite');
+    await expect.poll(() => statusLive(page)).toBe('polite');
     await page.close();
   });
 
@@ -175,19 +177,19 @@ describe('status and feedback in Chromium', () => {
     });
     const alert = page.getByRole('alert', { name: 'Snapshot import failed' });
     await alert.waitFor();
-    expect(await alert.locator('strong').textContent()).toBe('Snapshot import failed');
+    await expect.poll(() => alert.locator('strong').textContent()).toBe('Snapshot import failed');
     const [detail, guidance] = await alert.locator('p').allTextContents();
     expect(detail).toMatch(/^junk\.bin: \S/);
     expect(guidance).toBe(
       'The last successful capture is retained. Choose a valid snapshot; enable salvage explicitly only if you accept damaged data.',
     );
-    expect(await page.locator('.status-line [role="status"]').textContent()).toBe(
-      `Snapshot import failed: ${detail}`,
-    );
+    await expect
+      .poll(() => page.locator('.status-line [role="status"]').textContent())
+      .toBe(`Snapshot import failed: ${detail}`);
     await page.screenshot({ path: screenshotPath('operation-error-dark.png') });
     await alert.getByRole('button', { name: 'Dismiss error' }).click();
-    expect(await alert.count()).toBe(0);
-    expect(await focusIn(page)).toBe('Open');
+    await expect.poll(() => alert.count()).toBe(0);
+    await expect.poll(() => focusIn(page)).toBe('Open');
     await page.close();
   });
 

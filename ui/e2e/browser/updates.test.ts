@@ -12,16 +12,16 @@ describe('the update dialog in a plain browser', () => {
     await page.getByRole('button', { name: 'More actions' }).click();
     await page.getByRole('button', { name: 'Check for Updates...' }).click();
     const dialog = page.getByRole('dialog', { name: 'Software Updates & Air-Gapped Maintenance' });
-    await expect(
-      dialog.getByText(/work only in the Korvane desktop application/).isVisible(),
-    ).resolves.toBe(true);
+    await expect
+      .poll(() => dialog.getByText(/work only in the Korvane desktop application/).isVisible())
+      .toBe(true);
     await dialog.getByRole('button', { name: 'Check for Updates', exact: true }).click();
     await dialog
       .getByText('Updates are only available in the native desktop application.')
       .waitFor();
     await page.screenshot({ path: screenshotPath('updates-browser-notice.png') });
     await dialog.getByRole('button', { name: 'Close' }).last().click();
-    await expect(dialog.count()).resolves.toBe(0);
+    await expect.poll(() => dialog.count()).toBe(0);
     await page.close();
   });
 });

@@ -59,12 +59,12 @@ describe('the workbench layout in Chromium', () => {
     await page.keyboard.press('Shift+Tab');
     await page.keyboard.press('Shift+Tab');
     await page.keyboard.press('Shift+Tab');
-    expect(await focusedName(page)).toBe('History');
+    await expect.poll(() => focusedName(page)).toBe('History');
     await page.keyboard.press('Enter');
     const history = viewTab(page, 'History');
-    expect(await history.getAttribute('aria-current')).toBe('page');
+    await expect.poll(() => history.getAttribute('aria-current')).toBe('page');
     await page.getByRole('region', { name: 'Snapshot history' }).waitFor();
-    expect(await viewTab(page, 'Metrics').getAttribute('aria-current')).toBeNull();
+    await expect.poll(() => viewTab(page, 'Metrics').getAttribute('aria-current')).toBeNull();
 
     await viewTab(page, 'Timeline').focus();
     await page.keyboard.press('Space');
@@ -75,23 +75,25 @@ describe('the workbench layout in Chromium', () => {
 
   it('writes the snapshot line in each display unit', async () => {
     const page = await open();
-    expect(await page.getByText(/^Snapshot: /).count()).toBe(0);
+    await expect.poll(() => page.getByText(/^Snapshot: /).count()).toBe(0);
     await importSnapshot(page, 'motor.bin');
-    expect(await statusLine(page).textContent()).toBe(
-      'Loaded motor.bin (228 bytes, PROF-BIN v5, 4 records)',
-    );
+    await expect
+      .poll(() => statusLine(page).textContent())
+      .toBe('Loaded motor.bin (228 bytes, PROF-BIN v5, 4 records)');
     for (const [unit, name] of [
       ['µs', 'us'],
       ['ms', 'ms'],
       ['cyc', 'cycles'],
     ] as const) {
       await page.getByRole('button', { name: unit, exact: true }).click();
-      expect(await page.getByText(/^Snapshot: /).textContent()).toBe(
-        `Snapshot: motor.bin · Clock: 168,000,000 Hz · Display: ${unit}`,
-      );
-      expect(
-        await page.getByRole('button', { name: unit, exact: true }).getAttribute('aria-pressed'),
-      ).toBe('true');
+      await expect
+        .poll(() => page.getByText(/^Snapshot: /).textContent())
+        .toBe(`Snapshot: motor.bin · Clock: 168,000,000 Hz · Display: ${unit}`);
+      await expect
+        .poll(() =>
+          page.getByRole('button', { name: unit, exact: true }).getAttribute('aria-pressed'),
+        )
+        .toBe('true');
       await page.screenshot({ path: screenshotPath(`workbench-snapshot-line-${name}.png`) });
     }
     await page.close();
@@ -107,7 +109,9 @@ describe('the workbench layout in Chromium', () => {
     await page.getByRole('button', { name: 'Keep current run' }).click();
     await page.getByRole('heading', { name: 'Snapshot History (2/20)' }).waitFor();
     await page.getByRole('button', { name: 'Use as baseline' }).first().click();
-    expect(await statusLine(page).textContent()).toBe('History run 1 selected as baseline.');
+    await expect
+      .poll(() => statusLine(page).textContent())
+      .toBe('History run 1 selected as baseline.');
     await viewTab(page, 'History').click();
     await page.screenshot({ path: screenshotPath('workbench-history-dark.png') });
     await page.close();
@@ -116,22 +120,28 @@ describe('the workbench layout in Chromium', () => {
   it('switches between both themes and keeps the choice across a reload', async () => {
     const page = await open();
     await importSnapshot(page, 'theme.bin');
-    expect(await page.evaluate(() => document.documentElement.dataset.theme)).toBe('dark');
+    await expect
+      .poll(() => page.evaluate(() => document.documentElement.dataset.theme))
+      .toBe('dark');
     const darkBackground = await page.evaluate(
       () => getComputedStyle(document.documentElement).backgroundColor,
     );
     await page.screenshot({ path: screenshotPath('workbench-dark.png') });
 
     await page.getByRole('button', { name: 'Switch to Light theme' }).click();
-    expect(await page.evaluate(() => document.documentElement.dataset.theme)).toBe('light');
-    expect(
-      await page.evaluate(() => getComputedStyle(document.documentElement).backgroundColor),
-    ).not.toBe(darkBackground);
+    await expect
+      .poll(() => page.evaluate(() => document.documentElement.dataset.theme))
+      .toBe('light');
+    await expect
+      .poll(() => page.evaluate(() => getComputedStyle(document.documentElement).backgroundColor))
+      .not.toBe(darkBackground);
     await page.screenshot({ path: screenshotPath('workbench-light.png') });
 
     await page.reload();
     await page.getByRole('button', { name: 'Switch to Dark theme' }).waitFor();
-    expect(await page.evaluate(() => localStorage.getItem('profiler_theme'))).toBe('light');
+    await expect
+      .poll(() => page.evaluate(() => localStorage.getItem('profiler_theme')))
+      .toBe('light');
     await page.close();
   });
 
@@ -148,13 +158,17 @@ describe('the workbench layout in Chromium', () => {
           value: command === 'parse_dump_bytes' ? damaged : [],
         })),
     });
-    expect(await page.locator('#root > .workbench').getAttribute('data-native-host')).toBe('true');
+    await expect
+      .poll(() => page.locator('#root > .workbench').getAttribute('data-native-host'))
+      .toBe('true');
     await importSnapshot(page, 'damaged.bin');
     const note = page.getByRole('note');
-    expect(await note.textContent()).toBe(
-      'Capture integrity: Snapshot payload CRC failed or is unavailable. Only 3 of 5 declared records were recovered.',
-    );
-    expect(await note.locator('strong').textContent()).toBe('Capture integrity:');
+    await expect
+      .poll(() => note.textContent())
+      .toBe(
+        'Capture integrity: Snapshot payload CRC failed or is unavailable. Only 3 of 5 declared records were recovered.',
+      );
+    await expect.poll(() => note.locator('strong').textContent()).toBe('Capture integrity:');
     await page.screenshot({ path: screenshotPath('workbench-integrity-banner-dark.png') });
     await page.getByRole('button', { name: 'Switch to Light theme' }).click();
     await page.screenshot({ path: screenshotPath('workbench-integrity-banner-light.png') });

@@ -91,9 +91,9 @@ describe('workspace files in Chromium', () => {
     await first.getByRole('button', { name: 'µs', exact: true }).click();
     const path = await saveWorkspace(first);
     expect(path.endsWith('/korvane.profproj')).toBe(true);
-    expect(await status(first).textContent()).toBe(
-      'Saved workspace: 2 SLA budgets, 115200 baud. Capture data is not included.',
-    );
+    await expect
+      .poll(() => status(first).textContent())
+      .toBe('Saved workspace: 2 SLA budgets, 115200 baud. Capture data is not included.');
     const saved = JSON.parse(readFileSync(path, 'utf8')) as Record<string, Record<string, unknown>>;
     // A plain browser has no serial port to name.
     expect(saved.serial).toEqual({ port_name: '', baud_rate: 115200 });
@@ -108,16 +108,18 @@ describe('workspace files in Chromium', () => {
     await expect
       .poll(() => status(second).textContent())
       .toBe('Opened workspace korvane.profproj: 2 SLA budgets, 115200 baud.');
-    expect(await unitPressed(second, 'µs')).toBe('true');
+    await expect.poll(() => unitPressed(second, 'µs')).toBe('true');
     await viewTab(second, /^Budgets/).click();
-    expect(
-      await second
-        .getByRole('spinbutton', { name: 'At-risk threshold (% of budget used)' })
-        .inputValue(),
-    ).toBe('75');
-    expect(await second.getByRole('button', { name: 'Clear Korvane budgets' }).isEnabled()).toBe(
-      true,
-    );
+    await expect
+      .poll(() =>
+        second
+          .getByRole('spinbutton', { name: 'At-risk threshold (% of budget used)' })
+          .inputValue(),
+      )
+      .toBe('75');
+    await expect
+      .poll(() => second.getByRole('button', { name: 'Clear Korvane budgets' }).isEnabled())
+      .toBe(true);
     await second.close();
   });
 
@@ -193,18 +195,20 @@ describe('workspace files in Chromium', () => {
       .toBe(
         'Opened workspace serial.profproj: 1 SLA budgets, 115200 baud. serial settings kept (disconnect to change them).',
       );
-    expect(await unitPressed(page, 'ms')).toBe('true');
-    expect(await trigger.textContent()).toMatch(/Target:\s*\/dev\/ttyS0/);
+    await expect.poll(() => unitPressed(page, 'ms')).toBe('true');
+    await expect.poll(() => trigger.textContent()).toMatch(/Target:\s*\/dev\/ttyS0/);
     if ((await trigger.getAttribute('aria-expanded')) !== 'true') await trigger.click();
-    expect(await page.getByLabel('Baud rate · 8N1').inputValue()).toBe('921600');
+    await expect.poll(() => page.getByLabel('Baud rate · 8N1').inputValue()).toBe('921600');
 
     const saved = JSON.parse(readFileSync(await saveWorkspace(page), 'utf8')) as {
       serial: unknown;
     };
     expect(saved.serial).toEqual({ port_name: '/dev/ttyS0', baud_rate: 921600 });
-    expect(await status(page).textContent()).toBe(
-      'Saved workspace: 1 SLA budgets, 921600 baud on /dev/ttyS0. Capture data is not included.',
-    );
+    await expect
+      .poll(() => status(page).textContent())
+      .toBe(
+        'Saved workspace: 1 SLA budgets, 921600 baud on /dev/ttyS0. Capture data is not included.',
+      );
     await page.close();
   });
 });
