@@ -9,7 +9,9 @@ import {
   Waves,
   X,
 } from 'lucide-react';
-import { useState, type ReactNode } from 'react';
+import { useRef, useState, type ReactNode } from 'react';
+
+import { useModalFocus } from '../kit/useModalFocus';
 import {
   defaultExportBaseName,
   dialogExportFileName,
@@ -69,6 +71,9 @@ export function ExportDialog({
     setWasOpen(isOpen);
     if (isOpen) setFileName(defaultName);
   }
+  const dialog = useRef<HTMLDivElement>(null);
+  const closeButton = useRef<HTMLButtonElement>(null);
+  useModalFocus(dialog, isOpen, closeButton);
 
   if (!isOpen) return null;
   const selected = exportFormat(selectedId);
@@ -82,6 +87,7 @@ export function ExportDialog({
   return (
     <div className="export-backdrop" onClick={onClose}>
       <div
+        ref={dialog}
         className="export-dialog"
         role="dialog"
         aria-modal="true"
@@ -95,6 +101,7 @@ export function ExportDialog({
           <Download size={18} aria-hidden="true" />
           <h2 id="export-dialog-title">Export Telemetry &amp; Reports</h2>
           <button
+            ref={closeButton}
             type="button"
             className="icon-button"
             aria-label="Close export dialog"

@@ -78,7 +78,8 @@ export function ConceptHelp({ label, text }: { label: string; text: string }) {
         onBlur={close}
         onClick={onClick}
         onKeyDown={(event) => {
-          if (event.key !== 'Escape') return;
+          // Escape on a closed popover belongs to whatever holds the button (a drawer closes).
+          if (event.key !== 'Escape' || !open) return;
           event.stopPropagation();
           close();
         }}

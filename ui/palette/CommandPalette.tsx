@@ -1,5 +1,6 @@
 import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
 
+import { useModalFocus } from '../kit/useModalFocus';
 import type { PaletteCommand } from './paletteCommand';
 import { rankPaletteCommands } from './rankPaletteCommands';
 
@@ -22,19 +23,14 @@ function stepped(index: number, step: number, count: number): number {
 export function CommandPalette({ commands, onClose }: CommandPaletteProps) {
   const [query, setQuery] = useState('');
   const [activeIndex, setActiveIndex] = useState(0);
-  const input = useRef<HTMLInputElement>(null);
+  const dialog = useRef<HTMLDivElement>(null);
   const list = useRef<HTMLUListElement>(null);
   const results = useMemo(() => rankPaletteCommands(commands, query), [commands, query]);
   const active = Math.max(0, Math.min(activeIndex, results.length - 1));
 
-  // Focus comes back to where it was when the palette opened, however it closes.
-  useEffect(() => {
-    const opener = document.activeElement;
-    input.current?.focus();
-    return () => {
-      if (opener instanceof HTMLElement) opener.focus();
-    };
-  }, []);
+  // The search field takes focus and keeps it against Tab, the only control there is; focus
+  // comes back to where it was when the palette opened, however it closes.
+  useModalFocus(dialog, true);
   // The active result stays in view as the arrows move it and as a new query replaces the list.
   useEffect(() => {
     list.current?.querySelector(`#${itemId(active)}`)?.scrollIntoView?.({ block: 'nearest' });
@@ -62,8 +58,6 @@ export function CommandPalette({ commands, onClose }: CommandPaletteProps) {
       case 'Enter':
         runResult(results[active]);
         break;
-      case 'Tab':
-        break;
       default:
         return;
     }
@@ -78,6 +72,7 @@ export function CommandPalette({ commands, onClose }: CommandPaletteProps) {
       }}
     >
       <div
+        ref={dialog}
         className="modal-container palette"
         role="dialog"
         aria-modal="true"
@@ -85,7 +80,6 @@ export function CommandPalette({ commands, onClose }: CommandPaletteProps) {
         onKeyDown={onKeyDown}
       >
         <input
-          ref={input}
           className="text-input palette-input"
           type="text"
           role="combobox"

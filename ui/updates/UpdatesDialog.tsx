@@ -8,8 +8,9 @@ import {
   TriangleAlert,
   X,
 } from 'lucide-react';
-import { useEffect } from 'react';
+import { useEffect, useRef } from 'react';
 
+import { useModalFocus } from '../kit/useModalFocus';
 import { hasNativeHost } from '../platform';
 import { downloadAmountText, downloadPercent } from './downloadProgress';
 import { relaunchApp } from './updateFlow';
@@ -61,7 +62,8 @@ function Line({ kind, text }: { kind: 'info' | 'error'; text: string | null }) {
   const Icon = kind === 'info' ? CircleCheck : TriangleAlert;
   return (
     <p className={`updates-line updates-line--${kind}`}>
-      <Icon size={14} aria-hidden="true" /> {text}
+      <Icon size={14} aria-hidden="true" />
+      <span>{text}</span>
     </p>
   );
 }
@@ -78,12 +80,16 @@ export function UpdatesDialog({
   useEffect(() => {
     if (isOpen) void loadShownPolicy(store);
   }, [isOpen, store]);
+  const overlay = useRef<HTMLDivElement>(null);
+  const closeButton = useRef<HTMLButtonElement>(null);
+  useModalFocus(overlay, isOpen, closeButton);
   if (!isOpen) return null;
 
   const release = s.availableUpdate;
   const progress = s.downloading ? s.downloadProgress : null;
   return (
     <div
+      ref={overlay}
       className="updates-overlay"
       role="dialog"
       aria-modal="true"
@@ -96,7 +102,13 @@ export function UpdatesDialog({
             <h2>Software Updates &amp; Maintenance</h2>
             <p>Air-gapped verification &amp; release management</p>
           </div>
-          <button type="button" className="updates-close" aria-label="Close" onClick={onClose}>
+          <button
+            ref={closeButton}
+            type="button"
+            className="updates-close"
+            aria-label="Close"
+            onClick={onClose}
+          >
             <X size={16} aria-hidden="true" />
           </button>
         </header>
@@ -109,7 +121,8 @@ export function UpdatesDialog({
           )}
           {isCapturing && (
             <p className="updates-notice">
-              <TriangleAlert size={14} aria-hidden="true" /> {captureNotice}
+              <TriangleAlert size={14} aria-hidden="true" />
+              <span>{captureNotice}</span>
             </p>
           )}
           <section aria-labelledby="updates-policy">

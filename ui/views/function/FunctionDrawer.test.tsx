@@ -100,13 +100,18 @@ describe('FunctionInspector', () => {
     opener.remove();
   });
 
-  it('leaves an Escape that a help popover handled alone', () => {
+  it('leaves an Escape that closed a help popover alone, and closes on the next one', () => {
     render(<Workbench />);
-    openFrom('Inspect main');
+    const opener = openFrom('Inspect main');
     const help = screen.getByRole('button', { name: 'About SLA' });
-    help.focus();
+    act(() => help.focus());
+    expect(screen.getByRole('tooltip')).toBeVisible();
     fireEvent.keyDown(help, { key: 'Escape' });
+    expect(screen.queryByRole('tooltip')).toBeNull();
     expect(drawer()).not.toBeNull();
+    fireEvent.keyDown(help, { key: 'Escape' });
+    expect(drawer()).toBeNull();
+    expect(opener).toHaveFocus();
   });
 
   it('shows the header, figures, budget and call sites of the inspected edge', () => {
