@@ -3,7 +3,7 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 CTEST_FLAGS ?= --output-on-failure -j $(JOBS)
 
-.PHONY: bootstrap build build-fuzz test test-native test-fuzz-smoke lint-ui test-ui test-app test-asan run bench fuzz format clean
+.PHONY: bootstrap build build-fuzz test test-native test-fuzz-smoke lint-ui test-ui test-app test-asan test-tsan run bench fuzz format clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -41,6 +41,12 @@ test-asan: bootstrap
 	@cmake --build --preset asan -j $(JOBS)
 	cd build-asan && ctest $(CTEST_FLAGS)
 
+# The native suite under ThreadSanitizer (clang-19); any report fails the test that made it.
+test-tsan: bootstrap
+	@cmake --preset tsan >/dev/null
+	@cmake --build --preset tsan -j $(JOBS)
+	cd build-tsan && TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan_suppressions.txt" ctest $(CTEST_FLAGS)
+
 run: build
 	@scripts/run
 
@@ -59,4 +65,4 @@ format:
 	@cd ui && npx prettier --write . >/dev/null
 
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-fuzz build-tsan

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <iterator>
 
 namespace korvane {
 namespace {
@@ -102,7 +103,13 @@ bool compare_serial_ports(const SerialPortEntry& a, const SerialPortEntry& b) {
 }
 
 void sort_serial_port_entries(std::vector<SerialPortEntry>& entries) {
-  std::ranges::stable_sort(entries, compare_serial_ports);
+  // Binary insertion: each entry goes after the equal ones already placed, which keeps their
+  // enumeration order without the temporary buffer a merge sort asks for (its libstdc++ 12
+  // interface is deprecated). Port lists are short, so the quadratic moves cost nothing.
+  for (auto next = entries.begin(); next != entries.end(); ++next) {
+    auto place = std::upper_bound(entries.begin(), next, *next, compare_serial_ports);
+    std::rotate(place, next, std::next(next));
+  }
 }
 
 std::string serialize_serial_port_entry(const SerialPortEntry& entry) {
