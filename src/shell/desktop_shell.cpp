@@ -20,6 +20,7 @@ AppContext build_app_context() {
   const AssetTable& assets = embedded_assets();
   return {.config = &app_config(),
           .assets = &assets,
+          .icons = bundle_icons(),
           .security_policy = policy_with_script_hashes(app_config().content_security_policy,
                                                        assets.script_hashes())};
 }

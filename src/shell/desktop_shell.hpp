@@ -7,6 +7,7 @@
 #include "shell/app_config.hpp"
 #include "shell/asset_table.hpp"
 #include "shell/bridge.hpp"
+#include "shell/bundle_icons.hpp"
 #include "shell/plugins.hpp"
 
 #include <expected>
@@ -21,7 +22,8 @@ namespace korvane::shell {
 struct AppContext {
   const AppConfig* config;
   const AssetTable* assets;
-  std::string security_policy;  // the configured policy plus the build's script hashes
+  std::span<const BundleIcon> icons;  // in the configuration's order
+  std::string security_policy;        // the configured policy plus the build's script hashes
 };
 
 AppContext build_app_context();

@@ -35,6 +35,7 @@ TEST(ContextThread, BuildsOnAnEightMebibyteStackAndIsJoined) {
   EXPECT_STREQ(name, "context-create");
   EXPECT_EQ(context.config->window.label, "main");
   EXPECT_EQ(context.assets->entries().size(), 3u);
+  EXPECT_EQ(context.icons.size(), app_config().icons.size());
 }
 
 TEST(ContextThreadDeathTest, AFailedBuildEndsTheProcessWithCode101AndOneLine) {

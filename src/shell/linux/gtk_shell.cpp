@@ -3,6 +3,7 @@
 #include "shell/desktop_shell.hpp"
 #include "shell/download_name.hpp"
 #include "shell/linux/main_window.hpp"
+#include "shell/linux/window_icon.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -287,6 +288,7 @@ std::expected<void, std::string> run_desktop_shell(ShellBuilder& builder, const 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   g_window = GTK_WINDOW(window);
   gtk_window_set_title(g_window, std::string(wc.title).c_str());
+  set_window_icon(g_window, context.icons);
   gtk_window_set_default_size(g_window, wc.width, wc.height);
   GdkGeometry limits{};
   limits.min_width = wc.min_width;

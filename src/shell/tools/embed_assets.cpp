@@ -5,29 +5,21 @@
 //
 // The build output must be exactly index.html, one assets/index-<hash>.js and one
 // assets/index-<hash>.css: the page refers to these and the shell serves nothing else.
+#include "generated_source.hpp"
+
 #include <brotli/encode.h>
 #include <glib.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
+using korvane::tools::byte_array;
+using korvane::tools::read_file;
 
 namespace {
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-int fail(const std::string& text) {
-  std::fprintf(stderr, "embed_assets: %s\n", text.c_str());
-  return 1;
-}
+int fail(const std::string& text) { return korvane::tools::fail("embed_assets", text); }
 
 std::string sha256_source(const std::string& text) {
   gsize size = 32;
@@ -75,12 +67,7 @@ int main(int argc, char** argv) {
                                raw.size(), reinterpret_cast<const std::uint8_t*>(raw.data()),
                                &packed_size, packed.data()))
       return fail("cannot compress " + paths[i]);
-    out += "constexpr std::uint8_t kAsset" + std::to_string(i) + "[] = {";
-    for (std::size_t k = 0; k < packed_size; ++k) {
-      if (k % 24 == 0) out += "\n";
-      out += std::to_string(packed[k]) + ",";
-    }
-    out += "};\n";
+    out += byte_array("kAsset" + std::to_string(i), std::span(packed.data(), packed_size));
     rows += "    {\"" + paths[i] + "\", kAsset" + std::to_string(i) + ", " +
             std::to_string(raw.size()) + "},\n";
   }

@@ -1,37 +1,7 @@
-import { execFile } from 'node:child_process';
-import { promisify } from 'node:util';
+import { visibleWindows, waitFor, xdotool } from './xServer';
 
 // The app's own GTK file chooser, driven as a user drives it: keys through the X server, since
 // WebDriver reaches only the page. Needs xdotool and the display the app runs on.
-
-const run = promisify(execFile);
-
-async function xdotool(...args: string[]): Promise<string> {
-  const { stdout } = await run('xdotool', args, { timeout: 10_000 });
-  return stdout.trim();
-}
-
-// The app gives the chooser no title, so its window carries the program's name, which no other
-// window of the app does (the main window shows the configured title).
-async function dialogWindows(programName: string): Promise<string[]> {
-  // xdotool fails when nothing matches.
-  const found = await xdotool('search', '--onlyvisible', '--name', `^${programName}$`).catch(
-    () => '',
-  );
-  return found === '' ? [] : found.split('\n');
-}
-
-async function waitFor<T>(
-  timeoutMs: number,
-  probe: () => Promise<T | undefined>,
-): Promise<T | undefined> {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const found = await probe();
-    if (found !== undefined || Date.now() > deadline) return found;
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-}
 
 // Waits for the file dialog, types `path` into its location field and accepts it. Keys typed
 // while the dialog was still settling can be lost, so a dialog still open after an attempt gets
@@ -40,9 +10,11 @@ export async function chooseInFileDialog(
   path: string,
   { programName = 'korvane', timeoutMs = 15_000, attempts = 3 } = {},
 ): Promise<void> {
-  const window = await waitFor(timeoutMs, async () => (await dialogWindows(programName))[0]);
+  // The app gives the chooser no title, so its window carries the program's name, which no other
+  // window of the app does (the main window shows the configured title).
+  const window = await waitFor(timeoutMs, async () => (await visibleWindows(programName))[0]);
   if (window === undefined) throw new Error('The file dialog did not open');
-  const isOpen = async () => (await dialogWindows(programName)).includes(window);
+  const isOpen = async () => (await visibleWindows(programName)).includes(window);
   for (let attempt = 0; attempt < attempts; attempt++) {
     await xdotool('windowfocus', '--sync', window);
     // Ctrl+L shows the location field, or selects its text when it is shown already.
