@@ -9,5 +9,7 @@ export default defineConfig({
     fileParallelism: false,
     testTimeout: 60_000,
     hookTimeout: 60_000,
+    // A poll waits for a redraw; on a loaded two-core machine a frame can take seconds.
+    expect: { poll: { timeout: 15_000 } },
   },
 });

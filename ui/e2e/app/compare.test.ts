@@ -99,8 +99,10 @@ describe('the comparison in the real window', () => {
         ),
       )
       .click();
+    await expect
+      .poll(gateBanner)
+      .toMatch(/^REGRESSION GATE FAILED \(> \+15% per-call Avg or Max\): /);
     const failed = await gateBanner();
-    expect(failed).toMatch(/^REGRESSION GATE FAILED \(> \+15% per-call Avg or Max\): /);
     // Six slower functions, each over the threshold in average and maximum.
     expect(failed.match(/\(avg \+2\d\.\d%, max \+2\d\.\d%\)/g)).toHaveLength(6);
     const regressed = await app.driver.findElements(

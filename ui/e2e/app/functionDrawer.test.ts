@@ -56,17 +56,21 @@ describe('the function drawer in the desktop app', () => {
       10_000,
     );
     const inlined = await drawer.findElement(By.css('.fn-site__inlined'));
-    expect(await inlined.getText()).toBe(
-      'Inlined: leaf_step (/fixtures/src/firmware.c:7) ← middle_step (/fixtures/src/firmware.c:12) ← outer_task (/fixtures/src/firmware.c:17)',
-    );
-    expect(await drawer.findElement(By.css('.fn-site__caller')).getText()).toBe(
-      'outer_task+0xe · /fixtures/src/firmware.c:7',
-    );
-    expect(
-      await driver.executeScript<string | null>(
-        'return document.activeElement?.getAttribute("aria-label");',
-      ),
-    ).toBe('Close function inspector');
+    await expect
+      .poll(() => inlined.getText())
+      .toBe(
+        'Inlined: leaf_step (/fixtures/src/firmware.c:7) ← middle_step (/fixtures/src/firmware.c:12) ← outer_task (/fixtures/src/firmware.c:17)',
+      );
+    await expect
+      .poll(() => drawer.findElement(By.css('.fn-site__caller')).getText())
+      .toBe('outer_task+0xe · /fixtures/src/firmware.c:7');
+    await expect
+      .poll(() =>
+        driver.executeScript<string | null>(
+          'return document.activeElement?.getAttribute("aria-label");',
+        ),
+      )
+      .toBe('Close function inspector');
 
     await driver.executeScript(
       'arguments[0].scrollIntoView({ block: "end" });',

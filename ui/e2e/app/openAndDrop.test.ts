@@ -44,7 +44,7 @@ describe('snapshots in the desktop window', () => {
     const { driver } = app;
     await driver.findElement(By.css('button[aria-controls="toolbar-open"]')).click();
     const entry = await driver.findElement(By.xpath('//button[text()="Snapshot (.bin / .dump)"]'));
-    expect(await entry.isDisplayed()).toBe(true);
+    await expect.poll(() => entry.isDisplayed()).toBe(true);
     // The entry's own chooser; the file is handed to it the way the file dialog would.
     const chooser = await driver.findElement(
       By.css('input[type="file"][accept=".bin,.dump"]:not(.workbench__chooser)'),
@@ -52,8 +52,9 @@ describe('snapshots in the desktop window', () => {
     await chooser.sendKeys(path);
     await driver.actions().sendKeys(Key.ESCAPE).perform();
     await statusIs(`Loaded motor.bin (${opened.length} bytes, PROF-BIN v5, 5 records)`);
-    const line = await driver.findElement(By.css('.snapshot-line')).getText();
-    expect(line).toBe('Snapshot: motor.bin · Clock: 168,000,000 Hz · Display: cyc');
+    await expect
+      .poll(() => driver.findElement(By.css('.snapshot-line')).getText())
+      .toBe('Snapshot: motor.bin · Clock: 168,000,000 Hz · Display: cyc');
     await screenshot('app-open-snapshot.png');
   });
 
@@ -76,9 +77,10 @@ describe('snapshots in the desktop window', () => {
     await screenshot('app-drop-overlay.png');
     await fire('drop');
     await statusIs('Drag & Drop complete: Loaded Snapshot (dropped.bin)');
-    expect(await driver.findElements(By.css('.drop-overlay'))).toHaveLength(0);
-    const line = await driver.findElement(By.css('.snapshot-line')).getText();
-    expect(line).toBe('Snapshot: dropped.bin · Clock: 64,000,000 Hz · Display: cyc');
+    await expect.poll(() => driver.findElements(By.css('.drop-overlay'))).toHaveLength(0);
+    await expect
+      .poll(() => driver.findElement(By.css('.snapshot-line')).getText())
+      .toBe('Snapshot: dropped.bin · Clock: 64,000,000 Hz · Display: cyc');
     await screenshot('app-drop-snapshot.png');
   });
 });

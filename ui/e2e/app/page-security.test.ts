@@ -40,10 +40,10 @@ const tryScript = (build: string) =>
 describe('the page from the asset protocol', () => {
   it('loads the embedded front end, which finds the native host', async () => {
     const { driver } = app;
-    expect(await driver.getCurrentUrl()).toBe('korvane://localhost/index.html');
-    expect(await driver.getTitle()).toBe(
-      'Korvane — Real-Time Embedded Observability & WCET Analyzer',
-    );
+    await expect.poll(() => driver.getCurrentUrl()).toBe('korvane://localhost/index.html');
+    await expect
+      .poll(() => driver.getTitle())
+      .toBe('Korvane — Real-Time Embedded Observability & WCET Analyzer');
     const main = await driver.executeScript(
       'return document.querySelector("#root > .workbench")?.dataset.nativeHost',
     );

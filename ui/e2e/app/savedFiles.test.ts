@@ -185,7 +185,9 @@ describe('files the desktop window saves', () => {
       driver,
       /^Opened workspace korvane\.profproj: 0 SLA budgets, 115200 baud\. Loaded ELF matches the workspace \(thumb_firmware\.elf\)\.$/,
     );
-    expect(await (await findButton(driver, 'ms')).getAttribute('aria-pressed')).toBe('true');
+    await expect
+      .poll(async () => (await findButton(driver, 'ms')).getAttribute('aria-pressed'))
+      .toBe('true');
     mkdirSync(screenshotDir, { recursive: true });
     writeFileSync(
       join(screenshotDir, 'app-open-workspace.png'),

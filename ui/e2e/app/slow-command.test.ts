@@ -68,6 +68,6 @@ describe('a command that takes its time', () => {
       async () => (await app.driver.executeScript<string>('return window.__slow')) !== 'pending',
       10_000,
     );
-    expect(await app.driver.executeScript('return window.__slow')).toBe('200 "late"');
+    await expect.poll(() => app.driver.executeScript('return window.__slow')).toBe('200 "late"');
   });
 });

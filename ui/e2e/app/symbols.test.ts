@@ -49,19 +49,15 @@ describe('symbols from the firmware ELF in the desktop app', () => {
       Buffer.from(await app.driver.takeScreenshot(), 'base64'),
     );
 
-    expect((await texts('.metrics-name')).sort()).toEqual([
-      'hw_write',
-      'outer_task',
-      'reset_entry',
-    ]);
-    expect((await texts('.metrics-caller')).sort()).toEqual([
-      '<root>',
-      'outer_task+0xe',
-      'reset_entry+0x8',
-    ]);
-    expect(await texts('.status-line .badge')).toEqual(
-      expect.arrayContaining(['7 symbols', 'ELF Verified Match']),
-    );
+    await expect
+      .poll(async () => (await texts('.metrics-name')).sort())
+      .toEqual(['hw_write', 'outer_task', 'reset_entry']);
+    await expect
+      .poll(async () => (await texts('.metrics-caller')).sort())
+      .toEqual(['<root>', 'outer_task+0xe', 'reset_entry+0x8']);
+    await expect
+      .poll(() => texts('.status-line .badge'))
+      .toEqual(expect.arrayContaining(['7 symbols', 'ELF Verified Match']));
 
     const hwWrite = await app.driver.executeScript<Record<string, unknown>>(
       `return window.__KORVANE_WORKBENCH__.session.currentDump.records

@@ -74,7 +74,7 @@ async function targetRoad(
 ) {
   const sim = await target(options);
   await connect(sim);
-  expect(await summary()).toBe(sim.address);
+  await expect.poll(() => summary()).toBe(sim.address);
   await openTargetMenu();
   await screenshot(`target-${name}-connected-menu`);
   await app.driver.actions().sendKeys(Key.ESCAPE).perform();
@@ -94,7 +94,7 @@ async function targetRoad(
   await openTargetMenu();
   await click('Reset Hardware Counters…');
   const prompt = await app.driver.wait(until.alertIsPresent(), 5000);
-  expect(await prompt.getText()).toMatch(/^Reset hardware profiler counters\?/);
+  await expect.poll(() => prompt.getText()).toMatch(/^Reset hardware profiler counters\?/);
   await prompt.accept();
   await waitForStatus(/^Hardware counters reset\./);
 
@@ -111,7 +111,7 @@ async function targetRoad(
   sim.stop();
   await waitForStatus(/^Target disconnected: Target disconnected: .+ Last capture preserved\.$/);
   await button('Live Capture');
-  expect(await summary()).toBe('Disconnected');
+  await expect.poll(() => summary()).toBe('Disconnected');
   const alert = await app.driver.findElement(By.css('.operation-error')).getText();
   expect(alert).toMatch(/Use Target to reconnect explicitly\./);
   await screenshot(`target-${name}-link-lost`);
@@ -121,7 +121,7 @@ async function targetRoad(
   await openTargetMenu();
   await click('Disconnect');
   await waitForStatus(/^Target (TCP\/RTT connection closed|serial port disconnected)\.$/);
-  expect(await summary()).toBe('Disconnected');
+  await expect.poll(() => summary()).toBe('Disconnected');
 }
 
 describe('the target road in the real window', () => {

@@ -12,6 +12,7 @@ import { demoSymbols, demoTaskNames } from '../../demo/demoTables';
 import { buildTimelineModel } from '../../views/timeline/timelineModel';
 import { buildSpanColumns, buildTimelineSpans } from '../../views/timeline/timelineSpans';
 import { startApp, type AppSession } from './support/app';
+import { clickButton } from './support/windowActions';
 
 const screenshotDir =
   process.env.KORVANE_SCREENSHOTS ?? fileURLToPath(new URL('../screenshots', import.meta.url));
@@ -30,15 +31,15 @@ afterAll(async () => app?.close());
 describe('the timeline in the desktop window', () => {
   it('draws the demo stream and inspects the bar under the pointer', async () => {
     const { driver } = app;
-    await driver.findElement(By.xpath('//button[normalize-space()="Load Demo Data"]')).click();
+    await clickButton(driver, 'Load Demo Data');
     await driver.findElement(By.xpath('//nav//button[normalize-space()="Timeline"]')).click();
     const title = 'Real-Time RTOS Swimlane & Kernel Event Timeline (PROF-STREAM)';
     await driver.wait(until.elementLocated(By.xpath(`//h2[text()="${title}"]`)), 10_000);
     const labels = await driver.findElements(By.css('.timeline-lane'));
     expect(labels).toHaveLength(lanes.length);
-    expect(await labels[0]?.getAttribute('title')).toBe(
-      'Select or copy: Task_MotorControl (Prio 3)',
-    );
+    await expect
+      .poll(() => labels[0]?.getAttribute('title'))
+      .toBe('Select or copy: Task_MotorControl (Prio 3)');
 
     // The canvas's backing store follows the device pixel ratio, and the first lane holds
     // painted bars: some pixel of its middle row differs from the lane's own fill.
@@ -66,9 +67,9 @@ describe('the timeline in the desktop window', () => {
     expect(drawn.coloured).toBeGreaterThan(20);
 
     const inspector = await driver.findElement(By.css('.timeline-inspector'));
-    expect(await inspector.getText()).toBe(
-      'Drag to zoom a region · Hover or click a bar to inspect · Double-click to reset.',
-    );
+    await expect
+      .poll(() => inspector.getText())
+      .toBe('Drag to zoom a region · Hover or click a bar to inspect · Double-click to reset.');
     // The middle of the sleep lane's first bar, at zoom 1.
     const sleep = spans.find((span) => span.laneId === 'sleep-lane');
     const rect = await canvas.getRect();

@@ -65,7 +65,7 @@ describe('a snapshot watched on disk under a name that is not UTF-8', () => {
     await chooseOpenEntry(driver, 'Watch snapshot on disk…');
     await statusIs(driver, `Loaded run-\uFFFD.bin (${first.length} bytes, PROF-BIN v5, 5 records)`);
     const badge = await driver.findElement(By.xpath('//*[starts-with(., "Watching run-")]'));
-    expect(await badge.getAttribute('title')).toBe(`${folder}/run-\uFFFD.bin`);
+    await expect.poll(() => badge.getAttribute('title')).toBe(`${folder}/run-\uFFFD.bin`);
 
     writeFileSync(path, second);
     await statusIs(
@@ -120,7 +120,7 @@ describe('watching files chosen in the real file dialog', () => {
       driver,
       `Loaded capture.bin (${firmwareCapture().length} bytes, PROF-BIN v5, 3 records)`,
     );
-    expect(await names()).toEqual(['hw_write', 'outer_task', 'reset_entry']);
+    await expect.poll(() => names()).toEqual(['hw_write', 'outer_task', 'reset_entry']);
 
     // Count the reads of the capture that start after the rewrite and before it is shown: the
     // first sees the new content, the next finds it settled and reloads.
@@ -152,7 +152,7 @@ describe('watching files chosen in the real file dialog', () => {
     expect(
       await driver.executeScript<number>('return window.__watchReads.length;'),
     ).toBeLessThanOrEqual(2);
-    expect(await names()).toEqual(['outer_task', 'reset_entry']);
+    await expect.poll(() => names()).toEqual(['outer_task', 'reset_entry']);
     console.log(`watched reload shown ${reloadMs} ms after the rewrite`);
 
     mkdirSync(screenshotDir, { recursive: true });

@@ -61,6 +61,16 @@ export async function startApp(
       .build();
     // The front end has mounted once its root component is in the page.
     await driver.wait(until.elementLocated(By.css('#root > .workbench')), 15_000);
+    // Its start-up work (the silent serial port listing) holds the operation guard, which keeps
+    // the file choosers and the welcome card's buttons disabled: a click before it ends is
+    // refused, so tests begin once the window is idle, as a user would see it.
+    await driver.wait(
+      () =>
+        driver.executeScript<boolean>(
+          'return window.__KORVANE_WORKBENCH__?.guard.isBusy() === false;',
+        ),
+      15_000,
+    );
     return {
       driver,
       async close() {
