@@ -4,26 +4,39 @@ namespace korvane::shell {
 namespace {
 
 constexpr std::string_view kSeparators = "/\\";
+// Characters a Windows or Unix file system refuses in a name, besides the separators and the
+// control characters.
+constexpr std::string_view kRefused = "<>:\"|?*";
 constexpr std::string_view kFallback = "download";
 // Past this many numbered names the plain one is returned and the download fails as taken.
 constexpr int kMaxNumbered = 9999;
 
-std::string base_name(std::string_view suggested) {
-  const auto end = suggested.find_last_not_of(kSeparators);
-  if (end == std::string_view::npos) return std::string(kFallback);
-  suggested = suggested.substr(0, end + 1);
-  const auto slash = suggested.find_last_of(kSeparators);
-  const std::string_view base =
-      slash == std::string_view::npos ? suggested : suggested.substr(slash + 1);
-  if (base == "." || base == "..") return std::string(kFallback);
-  return std::string(base);
+bool refused(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7f || kRefused.find(c) != std::string_view::npos;
 }
 
 }  // namespace
 
+std::string clean_file_name(std::string_view suggested) {
+  const auto end = suggested.find_last_not_of(kSeparators);
+  if (end == std::string_view::npos) return std::string(kFallback);
+  suggested = suggested.substr(0, end + 1);
+  const auto slash = suggested.find_last_of(kSeparators);
+  std::string base(slash == std::string_view::npos ? suggested : suggested.substr(slash + 1));
+  for (char& c : base)
+    if (refused(c)) c = '_';
+  // Windows drops trailing dots and blanks from a name, and a leading blank is easily missed.
+  // This also leaves nothing of "." and "..".
+  const auto last = base.find_last_not_of(". ");
+  if (last == std::string::npos) return std::string(kFallback);
+  const auto first = base.find_first_not_of(' ');
+  return base.substr(first, last - first + 1);
+}
+
 std::string download_file_name(std::string_view suggested,
                                const std::function<bool(const std::string&)>& taken) {
-  const std::string base = base_name(suggested);
+  const std::string base = clean_file_name(suggested);
   if (!taken(base)) return base;
   // The number goes before the whole extension ("report (1).telemetry.json"); a leading dot
   // starts a hidden file's name, not its extension.

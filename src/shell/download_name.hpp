@@ -7,9 +7,14 @@
 
 namespace korvane::shell {
 
-// The base name of the page's suggestion (its folders and any `..` dropped; "download" when
-// nothing usable is left), with " (N)" before its extension when `taken` says that name is in
-// use, so that a download never replaces a file the user already has.
+// The base name of a suggested file name: its folders dropped, every character a file system
+// refuses (control characters and <>:"|?*) turned into "_", leading blanks and trailing dots and
+// blanks dropped; "download" when nothing usable is left. The front end applies the same rule
+// to the names it saves under (ui/export/savedFileName.ts), tested on the same table of names.
+std::string clean_file_name(std::string_view suggested);
+
+// The cleaned name of the page's suggestion, with " (N)" before its extension when `taken` says
+// that name is in use, so that a download never replaces a file the user already has.
 std::string download_file_name(std::string_view suggested,
                                const std::function<bool(const std::string&)>& taken);
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/json/parse.hpp>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -38,6 +41,19 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"notes", {"notes"}, "notes (1)"},
                     NameCase{".hidden", {".hidden"}, ".hidden (1)"},
                     NameCase{"..", {"download"}, "download (1)"}));
+
+// The front end cleans the names it saves under by the same rule, against the same table.
+TEST(CleanFileName, FollowsTheTableSharedWithTheFrontEnd) {
+  std::ifstream file(KORVANE_FIXTURES "/download_names.json");
+  const std::string text{std::istreambuf_iterator<char>(file), {}};
+  const auto table = boost::json::parse(text).as_array();
+  ASSERT_FALSE(table.empty());
+  for (const auto& entry : table) {
+    const std::string suggested(entry.at("suggested").as_string());
+    SCOPED_TRACE(suggested);
+    EXPECT_EQ(clean_file_name(suggested), std::string(entry.at("saved").as_string()));
+  }
+}
 
 }  // namespace
 }  // namespace korvane::shell

@@ -107,6 +107,31 @@ describe('export flow', () => {
     ]);
   });
 
+  // The dialog's name is typed: the file and the status line both take the cleaned base name.
+  it.each([
+    ['csv', '../up/evil.csv', 'evil.csv', 'Exported evil.csv for session 0xabcd.'],
+    [
+      'html',
+      'a:b?_audit_report.html',
+      'a_b__audit_report.html',
+      'Exported a_b__audit_report.html for session 0xabcd.',
+    ],
+    [
+      'bin',
+      'C:\\tmp\\x.bin',
+      'x.bin',
+      /^Exported PROF-BIN v5 binary \(\d+ bytes with CRC-32 trailer\) as x\.bin$/,
+    ],
+  ] as const)(
+    'dialog export of %s typed as %j saves and reports %j',
+    (id, typed, saved, status) => {
+      const host = fakeHost();
+      exportFromDialog(host, id, typed);
+      expect(host.download.mock.calls[0]?.[0]).toBe(saved);
+      expect(host.setStatusMessage.mock.calls[0]?.[0]).toMatch(status);
+    },
+  );
+
   it('asks before exporting doubtful data; the stream warning only for the trace export', () => {
     const inputs = {
       dump: snapshotOf([metricRecord()], {}, false),

@@ -7,6 +7,7 @@ import {
   sessionHex,
   type ExportFormatId,
 } from './exportFormats';
+import { savedFileName } from './savedFileName';
 
 // What an export reads from the workbench at the moment it runs.
 export interface ExportInputs {
@@ -122,7 +123,10 @@ export function exportQuick(host: ExportHost, id: Exclude<ExportFormatId, 'bin'>
   }
 }
 
-export function exportFromDialog(host: ExportHost, id: ExportFormatId, fileName: string): void {
+// The typed name may hold folders or characters no file system takes: the file is saved under the
+// cleaned name, and the status line names that file.
+export function exportFromDialog(host: ExportHost, id: ExportFormatId, typedName: string): void {
+  const fileName = savedFileName(typedName);
   if (id === 'bin') {
     const { dump } = host.inputs();
     if (!dump) {

@@ -131,15 +131,13 @@ describe('files the desktop window saves', () => {
       extMetadata: null,
     });
 
-    // A suggested name with folders and `..` keeps its base name only.
-    await exportFromDialog('Executive Summary Markdown', '../../outside/notes/report');
-    await waitForStatus(
-      driver,
-      /^Exported \.\.\/\.\.\/outside\/notes\/report\.md for session 0xc0ffee\.$/,
-    );
-    const report = (await downloaded('report.md')).toString();
+    // A typed name with folders, `..` and a character file systems refuse is saved under its
+    // cleaned base name, and the status line names that file.
+    await exportFromDialog('Executive Summary Markdown', '../../outside/notes/re|port');
+    await waitForStatus(driver, /^Exported re_port\.md for session 0xc0ffee\.$/);
+    const report = (await downloaded('re_port.md')).toString();
     expect(report).toMatch(/^# /);
-    expect(readdirSync(downloads).sort()).toEqual(['profiler_c0ffee.bin', 'report.md']);
+    expect(readdirSync(downloads).sort()).toEqual(['profiler_c0ffee.bin', 're_port.md']);
     expect(readdirSync(folder).sort()).toEqual(['capture.bin', 'home']);
 
     // A connected link would keep the serial settings when the workspace opens.
