@@ -34,8 +34,6 @@ function timeCell(cycles: number, frequency: number): string {
 const styleSheet = `
 :root { --bg: #0f172a; --panel: #1e293b; --border: #334155; --text: #f8fafc; --muted: #94a3b8;
   --ok: #10b981; --warn: #f59e0b; --danger: #ef4444; }
-@media print { :root { --bg: #ffffff; --panel: #ffffff; --border: #cbd5e1; --text: #0f172a; --muted: #475569; }
-  body { padding: 0; } .no-print { display: none; } }
 body { margin: 0; padding: 28px; background: var(--bg); color: var(--text);
   font-family: system-ui, -apple-system, "Segoe UI", sans-serif; font-size: 14px; }
 header { display: flex; justify-content: space-between; align-items: flex-start; gap: 16px; }
@@ -61,6 +59,11 @@ td { padding: 6px 8px; border-bottom: 1px solid var(--border); vertical-align: t
 .badge-danger { background: rgba(239, 68, 68, 0.15); color: #f87171; }
 .badge-neutral { background: rgba(148, 163, 184, 0.15); color: #cbd5e1; }
 .print-btn { background: #2563eb; color: #ffffff; border: 0; border-radius: 6px; padding: 8px 14px; cursor: pointer; font: inherit; }
+/* On paper the page turns light, where the pale badge texts of the dark page fade: darker ones. */
+@media print { :root { --bg: #ffffff; --panel: #ffffff; --border: #cbd5e1; --text: #0f172a; --muted: #475569; }
+  body { padding: 0; } .no-print { display: none; }
+  .badge-ok { color: #065f46; } .badge-warn { color: #92400e; } .badge-danger { color: #991b1b; }
+  .badge-neutral { color: #334155; } }
 `;
 
 function badge(className: string, text: string): string {
