@@ -42,6 +42,7 @@ export function StatusLine(props: StatusLineProps) {
         className="status-line__message"
         role="status"
         aria-live={announcesStatus(props.statusMessage, props.isLive) ? 'polite' : 'off'}
+        title={props.statusMessage || undefined}
       >
         {props.statusMessage}
       </p>

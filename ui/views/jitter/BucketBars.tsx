@@ -9,6 +9,19 @@ export interface BucketBarsProps {
   className?: string;
 }
 
+// A range label with a break opportunity after its "..", the one place it may wrap.
+function BucketLabel({ label }: { label: string }) {
+  const cut = label.indexOf('..');
+  if (cut < 0) return label;
+  return (
+    <>
+      {label.slice(0, cut + 2)}
+      <wbr />
+      {label.slice(cut + 2)}
+    </>
+  );
+}
+
 // The eight histogram columns as bars. Hidden from assistive technology: a table beside it holds
 // the same figures.
 export function BucketBars({
@@ -33,7 +46,9 @@ export function BucketBars({
               style={{ height: `${c.heightPercent}%` }}
             />
           </span>
-          <span className="jitter-bar__label">{c.label}</span>
+          <span className="jitter-bar__label">
+            <BucketLabel label={c.label} />
+          </span>
           <span className="jitter-bar__share">{shareText(c)}</span>
         </div>
       ))}

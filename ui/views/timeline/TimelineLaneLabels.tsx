@@ -1,7 +1,7 @@
 import { memo } from 'react';
 
 import type { TimelineLane } from './timelineModel';
-import { laneStatsText } from './timelineText';
+import { laneStatsText, splitLaneName } from './timelineText';
 import { gutterPx, headerPx } from './timeScale';
 
 interface TimelineLaneLabelsProps {
@@ -9,6 +9,18 @@ interface TimelineLaneLabelsProps {
   laneHeightPx: number;
   hoveredLane: number | null;
   onHoverLane: (lane: number | null) => void;
+}
+
+// A name too long for the gutter is cut short before its parenthesised tail, so that a task's
+// priority still shows; the item's tooltip holds the whole name.
+function LaneName({ name }: { name: string }) {
+  const { head, tail } = splitLaneName(name);
+  return (
+    <span className="timeline-lane__label">
+      <span className="timeline-lane__head">{head}</span>
+      {tail && <span className="timeline-lane__tail">{tail}</span>}
+    </span>
+  );
 }
 
 // The lane names over the canvas's label gutter, as text a user can select and copy.
@@ -36,7 +48,7 @@ export const TimelineLaneLabels = memo(function TimelineLaneLabels({
             <span className={`timeline-badge timeline-badge--${lane.category}`}>
               {lane.category.toUpperCase()}
             </span>
-            <span>{lane.name}</span>
+            <LaneName name={lane.name} />
           </div>
           <div className="timeline-lane__stats">
             {laneStatsText(lane.spanCount, lane.activePercent)}

@@ -13,6 +13,7 @@ import {
   type TimelineColors,
 } from './timelineColors';
 import { gutterPx, headerPx, tickIntervals, tickToX, xToTick, type TimeScale } from './timeScale';
+import { placeTickLabels } from './tickLabels';
 import { drawKinds, firstRunEndingFrom, markerKind, type VisibleSpans } from './visibleSpans';
 
 export interface Selection {
@@ -92,19 +93,24 @@ function drawBackdrop(ctx: CanvasRenderingContext2D, frame: TimelineFrame): void
   ctx.beginPath();
   ctx.moveTo(0, headerPx);
   ctx.lineTo(widthPx, headerPx);
-  for (let i = 0; i <= tickIntervals; i++) {
-    const x = gutterPx + (i / tickIntervals) * scale.plotWidthPx;
+  const gridXs = Array.from(
+    { length: tickIntervals + 1 },
+    (_, i) => gutterPx + (i / tickIntervals) * scale.plotWidthPx,
+  );
+  for (const x of gridXs) {
     ctx.moveTo(x, headerPx);
     ctx.lineTo(x, heightPx);
   }
   ctx.stroke();
   ctx.fillStyle = colors.tickLabel;
   ctx.font = tickFont;
-  for (let i = 0; i <= tickIntervals; i++) {
-    const x = gutterPx + (i / tickIntervals) * scale.plotWidthPx;
-    const ticks = scale.window.startTicks + (i / tickIntervals) * scale.window.visibleTicks;
-    ctx.fillText(frame.tickLabel(ticks), x + 4, 18);
-  }
+  const labels = gridXs.map((_, i) =>
+    frame.tickLabel(scale.window.startTicks + (i / tickIntervals) * scale.window.visibleTicks),
+  );
+  const widths = labels.map((label) => ctx.measureText(label).width);
+  placeTickLabels(gridXs, widths, widthPx).forEach((x, i) => {
+    if (x !== null) ctx.fillText(labels[i] ?? '', x, 18);
+  });
 }
 
 // Lane fills cover the grid inside the lanes, so the grid shows only below the last lane.

@@ -1,6 +1,13 @@
 import { describe, expect, it } from 'vitest';
 
-import { clampPage, copiedLabel, formatTickLabel, laneStatsText, pageText } from './timelineText';
+import {
+  clampPage,
+  copiedLabel,
+  formatTickLabel,
+  laneStatsText,
+  pageText,
+  splitLaneName,
+} from './timelineText';
 
 describe('timeline texts', () => {
   it.each([
@@ -35,5 +42,19 @@ describe('timeline texts', () => {
   it('copies a marker without its prefix and any other label whole', () => {
     expect(copiedLabel('SLA BREACH:  FOC_Loop', true)).toBe('FOC_Loop');
     expect(copiedLabel('SLA BREACH: x', false)).toBe('SLA BREACH: x');
+  });
+
+  it.each([
+    ['Task_MotorControl (Prio 3)', 'Task_MotorControl', ' (Prio 3)'],
+    ['Interrupts (ISR)', 'Interrupts', ' (ISR)'],
+    ['Bare-Metal / Main', 'Bare-Metal / Main', ''],
+    ['Task #9', 'Task #9', ''],
+    // Only a group that ends the name, with something before it, is a tail.
+    ['(Prio 3)', '(Prio 3)', ''],
+    ['Task (a) b', 'Task (a) b', ''],
+    ['f(g(x))', 'f(g(x))', ''],
+    ['Log (x) (Prio 1)', 'Log (x)', ' (Prio 1)'],
+  ])('splits lane name %j into %j and %j', (name, head, tail) => {
+    expect(splitLaneName(name)).toEqual({ head, tail });
   });
 });

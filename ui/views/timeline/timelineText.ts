@@ -33,3 +33,10 @@ export function laneStatsText(spanCount: number, activePercent: number): string 
 export function copiedLabel(label: string, isSlaBreach: boolean): string {
   return isSlaBreach ? label.replace(/^SLA BREACH:\s*/, '') : label;
 }
+
+// A lane name split so that its trailing parenthesised part ("(Prio 3)") stays readable when
+// the rest must be cut short: the tail keeps its leading blank; no such part gives no tail.
+export function splitLaneName(name: string): { head: string; tail: string } {
+  const match = /^(.*\S)(\s+\([^()]*\))$/.exec(name);
+  return match ? { head: match[1] ?? '', tail: match[2] ?? '' } : { head: name, tail: '' };
+}

@@ -45,7 +45,11 @@ export async function waitForStatus(
   let last = '';
   try {
     await driver.wait(async () => {
-      last = await driver.findElement(By.css('.status-line__message')).getText();
+      // The text itself: a message too long for the line is cut short on screen, and WebDriver's
+      // visible text of such an element is empty.
+      last =
+        (await driver.findElement(By.css('.status-line__message')).getAttribute('textContent')) ??
+        '';
       return pattern.test(last);
     }, timeout);
   } catch {

@@ -1,0 +1,220 @@
+// The workbench at the window's two sizes (1480 x 920 at start, 1100 x 720 at the smallest) in
+// both themes, with the demo loaded, in the real window: nothing a user reads is cut off or
+// broken over two lines. Each check waits for the state it looks at: a canvas is painted and a
+// drawer laid out a frame or two after the click that shows them.
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { By, until, type WebDriver } from 'selenium-webdriver';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+
+import { startApp, type AppSession } from './support/app';
+import { privateHome } from './support/privateHome';
+import { clickButton, findButton, waitForStatus } from './support/windowActions';
+
+const screenshotDir =
+  process.env.KORVANE_SCREENSHOTS ?? fileURLToPath(new URL('../screenshots', import.meta.url));
+
+// The export below saves into a download folder of the test's own.
+const folder = mkdtempSync(join(tmpdir(), 'korvane-sizes-'));
+let app: AppSession;
+beforeAll(async () => {
+  app = await startApp([], undefined, privateHome(folder).env);
+  await clickButton(app.driver, 'Load Demo Data');
+  await app.driver.wait(until.elementLocated(By.css('.banner--demo')), 10_000);
+});
+afterAll(async () => {
+  await app?.close();
+  rmSync(folder, { recursive: true, force: true });
+});
+
+// Runs in the page: the faults found, as texts; none when all is well. Helpers shared by the
+// checks below are defined first.
+const pageHelpers = `
+  // The number of lines an element's text takes: one rectangle per line box fragment.
+  const lines = (element) => {
+    const range = document.createRange();
+    range.selectNodeContents(element);
+    return new Set([...range.getClientRects()].filter((r) => r.width > 0).map((r) => Math.round(r.top))).size;
+  };
+  const cut = (element) => element.scrollWidth > element.clientWidth + 1;
+  const describe = (element) => JSON.stringify(element.textContent);
+`;
+
+async function waitForNoFaults(driver: WebDriver, check: string, what: string): Promise<void> {
+  let faults: string[] = [];
+  try {
+    await driver.wait(async () => {
+      faults = await driver.executeScript<string[]>(`${pageHelpers}${check}`);
+      return faults.length === 0;
+    }, 5_000);
+  } catch {
+    throw new Error(`${what}: ${faults.join('; ')}`);
+  }
+}
+
+// The tick labels are drawn on the canvas: in the header band, the last few pixel columns must
+// hold nothing but the band (a label running off the edge leaves glyphs there), and the columns
+// before them must hold the last label.
+const tickLabelsInside = `
+  const canvas = document.querySelector('.timeline-chart__canvas');
+  if (!canvas || canvas.width < 400) return ['the canvas has no size yet'];
+  const scale = canvas.width / canvas.getBoundingClientRect().width;
+  const context = canvas.getContext('2d');
+  const band = context.getImageData(0, Math.round(6 * scale), canvas.width, Math.round(16 * scale));
+  const background = band.data.slice((band.width - 1) * 4, band.width * 4);
+  const inked = (x) => {
+    for (let y = 0; y < band.height; y++) {
+      const i = (y * band.width + x) * 4;
+      for (let c = 0; c < 3; c++) if (Math.abs(band.data[i + c] - background[c]) > 40) return true;
+    }
+    return false;
+  };
+  const faults = [];
+  const edge = Math.round(3 * scale);
+  for (let x = band.width - edge; x < band.width; x++) if (inked(x)) faults.push('a tick label reaches the right edge at x ' + x);
+  let last = false;
+  for (let x = band.width - Math.round(60 * scale); x < band.width - edge; x++) last ||= inked(x);
+  if (!last) faults.push('no tick label at the end of the axis');
+  return faults;
+`;
+
+// Every lane's tooltip holds its whole name; a priority in parentheses is never cut.
+const laneNamesReadable = `
+  const faults = [];
+  const lanes = [...document.querySelectorAll('.timeline-lane')];
+  if (lanes.length === 0) return ['no lanes yet'];
+  for (const lane of lanes) {
+    const name = lane.querySelector('.timeline-lane__label').textContent;
+    if (lane.title !== 'Select or copy: ' + name) faults.push(describe(lane) + ' has the title ' + lane.title);
+    const tail = lane.querySelector('.timeline-lane__tail');
+    if (tail && (cut(tail) || tail.getBoundingClientRect().right > lane.querySelector('.timeline-lane__label').getBoundingClientRect().right + 0.5))
+      faults.push('the tail of ' + JSON.stringify(name) + ' is cut');
+  }
+  return faults;
+`;
+
+const drawerFits = `
+  if (document.querySelector('.fn-drawer').getAnimations().length > 0) return ['the drawer is sliding in'];
+  const faults = [];
+  const labels = [...document.querySelectorAll('.fn-bars .jitter-bar__label')];
+  if (labels.length !== 8) return ['the histogram is not drawn yet'];
+  for (const label of labels)
+    if (cut(label) || lines(label) !== 1) faults.push('bucket label ' + describe(label) + ' takes ' + lines(label) + ' lines');
+  const apply = [...document.querySelectorAll('.fn-drawer button')].find((b) => b.textContent === 'Apply budget');
+  if (!apply || lines(apply) !== 1) faults.push('"Apply budget" is not on one line');
+  return faults;
+`;
+
+const badgesOnOneLine = `
+  const badges = [...document.querySelectorAll('.export-format__badge')];
+  if (badges.length !== 7) return ['the dialog is not open yet'];
+  return badges.filter((b) => lines(b) !== 1).map((b) => 'badge ' + describe(b) + ' wraps');
+`;
+
+// One row: the pill, the message and the badges share a line, and the cut message says all on
+// hover.
+const statusLineOnOneRow = `
+  const line = document.querySelector('.status-line');
+  const message = line.querySelector('.status-line__message');
+  const faults = [];
+  const tops = new Set([...line.children].map((c) => Math.round(c.getBoundingClientRect().top + c.getBoundingClientRect().height / 2)));
+  if (tops.size !== 1) faults.push('the status line has ' + tops.size + ' rows');
+  if (lines(message) !== 1) faults.push('the message wraps');
+  if (message.title !== message.textContent) faults.push('the message title is ' + JSON.stringify(message.title));
+  return faults;
+`;
+
+async function setTheme(driver: WebDriver, theme: 'dark' | 'light'): Promise<void> {
+  const shown = await driver.executeScript<string>('return document.documentElement.dataset.theme');
+  if (shown !== theme)
+    await clickButton(driver, `Switch to ${theme === 'light' ? 'Light' : 'Dark'} theme`);
+  await driver.wait(
+    async () =>
+      (await driver.executeScript('return document.documentElement.dataset.theme')) === theme,
+    5_000,
+  );
+}
+
+// Scrolls the page so that an element starts just below the sticky toolbar.
+async function scrollBelowToolbar(driver: WebDriver, selector: string): Promise<void> {
+  await driver.executeScript(
+    `const top = document.querySelector(arguments[0]).getBoundingClientRect().top;
+     scrollBy(0, top - document.querySelector('.toolbar').offsetHeight - 8);`,
+    selector,
+  );
+}
+
+function screenshot(driver: WebDriver, name: string): Promise<void> {
+  mkdirSync(screenshotDir, { recursive: true });
+  return driver
+    .takeScreenshot()
+    .then((png) => writeFileSync(`${screenshotDir}/${name}.png`, png, 'base64'));
+}
+
+const sizes = [
+  { width: 1480, height: 920 },
+  { width: 1100, height: 720 },
+];
+const cases = sizes.flatMap((size) =>
+  (['dark', 'light'] as const).map((theme) => ({ ...size, theme })),
+);
+
+describe('the workbench at the window sizes', () => {
+  it.each(cases)('at $width x $height in the $theme theme', async ({ width, height, theme }) => {
+    const { driver } = app;
+    await driver.manage().window().setRect({ width, height });
+    await driver.wait(
+      async () => (await driver.executeScript('return innerWidth')) === width,
+      5_000,
+    );
+    await setTheme(driver, theme);
+    await driver.executeScript('scrollTo(0, 0)');
+    const tag = `${width}x${height}-${theme}`;
+
+    await clickButton(driver, 'Timeline');
+    await waitForNoFaults(driver, tickLabelsInside, 'timeline ticks');
+    await waitForNoFaults(driver, laneNamesReadable, 'lane names');
+    await scrollBelowToolbar(driver, '.timeline-view');
+    await screenshot(driver, `window-timeline-${tag}`);
+
+    await driver.executeScript('scrollTo(0, 0)');
+    await clickButton(driver, 'Metrics');
+    await (await driver.findElement(By.css('button[aria-label^="Inspect "]'))).click();
+    const body = await driver.wait(
+      until.elementLocated(By.css('[aria-label="Function inspector details"]')),
+      5_000,
+    );
+    await waitForNoFaults(driver, drawerFits, 'function drawer');
+    await scrollBelowToolbar(driver, '.analysis-tabs');
+    // The drawer's own scrolling brings the histogram and the budget form into view.
+    await driver.executeScript(
+      `const section = arguments[0].querySelector(".fn-bars").closest("section");
+       arguments[0].scrollTop += section.getBoundingClientRect().top - arguments[0].getBoundingClientRect().top - 8;`,
+      body,
+    );
+    await screenshot(driver, `window-drawer-${tag}`);
+    await clickButton(driver, 'Close function inspector');
+
+    await clickButton(driver, 'Export...');
+    await waitForNoFaults(driver, badgesOnOneLine, 'export badges');
+    await screenshot(driver, `window-export-${tag}`);
+    await clickButton(driver, 'Close export dialog');
+  });
+
+  it('keeps a long status message on the status line’s one row', async () => {
+    const { driver } = app;
+    await driver.manage().window().setRect({ width: 1100, height: 720 });
+    await clickButton(driver, 'Export...');
+    await findButton(driver, 'Close export dialog');
+    const name = await driver.findElement(By.css('.export-details__name input'));
+    await name.clear();
+    await name.sendKeys('a_rather_long_file_name_for_the_motor_control_review_'.repeat(3));
+    await clickButton(driver, 'Export .bin');
+    const status = await waitForStatus(driver, /^Exported PROF-BIN v5 binary .* as a_rather/);
+    expect(status.length).toBeGreaterThan(150);
+    await waitForNoFaults(driver, statusLineOnOneRow, 'status line');
+  });
+});
