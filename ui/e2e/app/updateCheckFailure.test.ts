@@ -83,7 +83,8 @@ describe('a failed release check in the update dialog', () => {
       for (const size of windowSizes) {
         await resizeWindow(driver, size.width, size.height);
         await driver.wait(until.elementLocated(errorLocator), 5_000);
-        expect(await measureCard(driver)).toEqual({ overflowing: [], iconWidth: 14 });
+        // The card lays itself out again after the resize.
+        await expect.poll(() => measureCard(driver)).toEqual({ overflowing: [], iconWidth: 14 });
         writeFileSync(
           join(screenshotDir, `updates-check-failed${size.name}-${theme}.png`),
           await driver.takeScreenshot(),
