@@ -103,9 +103,29 @@ const drawerFits = `
   if (labels.length !== 8) return ['the histogram is not drawn yet'];
   for (const label of labels)
     if (cut(label) || lines(label) !== 1) faults.push('bucket label ' + describe(label) + ' takes ' + lines(label) + ' lines');
+  const aside = document.querySelector('.fn-card__aside');
+  if (lines(aside) !== 1) faults.push(describe(aside) + ' breaks inside');
   const apply = [...document.querySelectorAll('.fn-drawer button')].find((b) => b.textContent === 'Apply budget');
   if (!apply || lines(apply) !== 1) faults.push('"Apply budget" is not on one line');
   return faults;
+`;
+
+// The filter field shows its whole placeholder.
+const metricsFilterFits = `
+  const input = document.querySelector('input[aria-label="Filter metrics"]');
+  const style = getComputedStyle(input);
+  const context = document.createElement('canvas').getContext('2d');
+  context.font = style.fontWeight + ' ' + style.fontSize + ' ' + style.fontFamily;
+  const needed = context.measureText(input.placeholder).width;
+  const room = input.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+  return needed <= room ? [] : ['the filter placeholder needs ' + needed + ' px and has ' + room];
+`;
+
+// The jitter view's histogram labels may take a second line, after their "..", but are never cut.
+const jitterLabelsWhole = `
+  const labels = [...document.querySelectorAll('.jitter-bars:not(.fn-bars) .jitter-bar__label')];
+  if (labels.length !== 8) return ['the histogram is not drawn yet'];
+  return labels.filter((label) => cut(label) || lines(label) > 2).map((label) => 'bucket label ' + describe(label) + ' is cut');
 `;
 
 const badgesOnOneLine = `
@@ -181,7 +201,11 @@ describe('the workbench at the window sizes', () => {
     await screenshot(driver, `window-timeline-${tag}`);
 
     await driver.executeScript('scrollTo(0, 0)');
+    await clickButton(driver, 'Jitter');
+    await waitForNoFaults(driver, jitterLabelsWhole, 'jitter histogram');
+
     await clickButton(driver, 'Metrics');
+    await waitForNoFaults(driver, metricsFilterFits, 'metrics filter');
     await (await driver.findElement(By.css('button[aria-label^="Inspect "]'))).click();
     const body = await driver.wait(
       until.elementLocated(By.css('[aria-label="Function inspector details"]')),

@@ -47,8 +47,10 @@ export function RecordFigures({ record, frequency, displayUnit }: RecordFiguresP
             <ConceptHelp label="estimated spread" text={conceptHelpTexts.welford} />
           </dt>
           <dd>
-            +{cycles(record.jitterCycles)}
-            <small className="fn-drawer__dim"> σ estimate: {estimate('stddevCycles')}</small>
+            +{cycles(record.jitterCycles)}{' '}
+            <small className="fn-drawer__dim fn-card__aside">
+              σ estimate: {estimate('stddevCycles')}
+            </small>
           </dd>
         </div>
       </dl>
