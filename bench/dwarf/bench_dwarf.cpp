@@ -1,14 +1,20 @@
-// bench_dwarf: what a user waits for on a large real ELF (a C++ program built with -g -O2):
-// dwarf_load_elf's work (open, validate, index, function list with sources), the first
-// resolution of 4,096 return addresses on the freshly loaded image, a second one, and a single
-// address; set against llvm-symbolizer --inlining and addr2line -i resolving the same addresses
-// in one process run each, with and without their start-up. Then the memory that loaded images
-// keep, and the agreement of every address's frames with the symbolizer's.
+// bench_dwarf: what a user waits for on two large real ELF files built with -g -O2, one of many
+// even units and one dominated by a single large unit: dwarf_load_elf and the first resolution
+// of 4,096 return addresses, both through the command harness (one process: start-up, the raw
+// file, the replies) and in this process (open, validate, index, function list with sources,
+// then the resolution on the freshly loaded image); a second resolution and a single address;
+// set against llvm-symbolizer --inlining and addr2line -i resolving the same addresses in one
+// process run each, with and without their start-up. Then the memory of one load and of the
+// images kept, and the agreement of every address's frames with the symbolizer's.
 #include "dwarf/load_elf.hpp"
 #include "dwarf/resolve.hpp"
 #include "large_elf.hpp"
+#include "lib/heap_tuning.hpp"
+#include "lib/json_writer.hpp"
+#include "one_unit_elf.hpp"
 #include "symbolizer.hpp"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -21,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -100,14 +107,59 @@ ToolRun time_tool(const std::string& command, const std::string& list, const std
           best_ms([&] { run_tool(command + " < '" + empty + "' > /dev/null"); })};
 }
 
-}  // namespace
+struct HarnessRun {
+  double ms;
+  long peak_kib;
+};
 
-int main() {
-  std::filesystem::path folder = KORVANE_BENCH_DATA;
-  std::filesystem::path elf = korvane::bench::large_elf(folder);
+// The harness script's run as the front end's host would do it: load the raw file, then
+// resolve `addresses` with the handle it gave. Best time and least peak memory of a few rounds;
+// every round's replies must both succeed.
+HarnessRun time_harness(const std::filesystem::path& elf,
+                        const std::vector<std::uint64_t>& addresses,
+                        const std::filesystem::path& folder) {
+  std::filesystem::path script = folder / "harness-script.jsonl";
+  std::filesystem::path replies = folder / "harness-replies.jsonl";
+  std::string list;
+  for (std::uint64_t a : addresses) list += fmt::format("{}{}", list.empty() ? "" : ",", a);
+  std::ofstream(script) << fmt::format(
+      "{{\"command\":\"dwarf_load_elf\",\"rawFile\":{}}}\n"
+      "{{\"command\":\"dwarf_resolve_return_addresses\",\"args\":{{\"handle\":1,"
+      "\"addresses\":[{}]}}}}\n",
+      korvane::json_string(elf.string()), list);
+  HarnessRun best{1e300, std::numeric_limits<long>::max()};
+  for (int i = 0; i < kRounds; ++i) {
+    auto start = Clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+      int out = ::open(replies.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(out, STDOUT_FILENO);
+      execl(KORVANE_INVOKE, "korvane-invoke", "--script", script.c_str(), nullptr);
+      _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    best.ms = std::min(best.ms, elapsed_ms(start));
+    best.peak_kib = std::min(best.peak_kib, usage.ru_maxrss);
+    std::ifstream in(replies);
+    std::string load_reply, resolve_reply;
+    std::getline(in, load_reply);
+    std::getline(in, resolve_reply);
+    if (status != 0 || !load_reply.starts_with("{\"ok\"") ||
+        !resolve_reply.starts_with("{\"ok\"")) {
+      std::fprintf(stderr, "bench_dwarf: the harness failed: %.200s %.200s\n", load_reply.c_str(),
+                   resolve_reply.c_str());
+      std::exit(1);
+    }
+  }
+  return best;
+}
+
+void bench_image(const std::filesystem::path& elf, const std::filesystem::path& folder) {
   std::ifstream in(elf, std::ios::binary);
-  ElfBytes bytes = std::make_shared<const std::vector<std::uint8_t>>(
-      std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  ElfBytes bytes = std::make_shared<const korvane::ByteBuffer>(std::istreambuf_iterator<char>(in),
+                                                               std::istreambuf_iterator<char>());
 
   // Measured first, before this process has parsed anything: one image, and four images kept
   // as the cache keeps them.
@@ -116,7 +168,7 @@ int main() {
   long four_kib = child_peak_kib([&] {
     std::vector<korvane::ElfImage> kept;
     for (int i = 0; i < 4; ++i) {
-      kept.push_back(load(std::make_shared<const std::vector<std::uint8_t>>(*bytes)).image);
+      kept.push_back(load(std::make_shared<const korvane::ByteBuffer>(*bytes)).image);
     }
   });
 
@@ -134,6 +186,7 @@ int main() {
   std::filesystem::path empty = folder / "no-addresses.txt";
   std::ofstream(list) << list_text;
   std::ofstream(empty) << "";
+  HarnessRun harness = time_harness(elf, addresses, folder);
 
   auto resolve = [&](const korvane::ElfImage& image, std::span<const std::uint64_t> some) {
     auto resolved = korvane::resolve_addresses(*image, some, true);
@@ -172,8 +225,11 @@ int main() {
   }
 
   double image_mb = bytes->size() / 1e6;
+  fmt::print("\n{}\n", elf.filename().string());
   fmt::print("image: {:.1f} MB, {} functions, {} return addresses ({} resolve to inlined code)\n",
              image_mb, functions.size(), addresses.size(), inlined);
+  fmt::print("harness process: load the raw file, resolve 4,096 addresses: {:8.1f} ms\n",
+             harness.ms);
   fmt::print("load (open, validate, index, function list with sources): {:8.1f} ms\n", load_ms);
   fmt::print("first resolve of 4,096 addresses after the load:         {:8.1f} ms\n", first_ms);
   fmt::print("second resolve of the same 4,096 addresses:              {:8.1f} ms\n", warm_ms);
@@ -187,8 +243,12 @@ int main() {
   tool("addr2line -i -f:", addr2line);
   double cold = load_ms + first_ms;
   fmt::print(
+      "ratio harness process / symbolizer run:        {:5.2f} (with its start-up), {:5.2f} "
+      "(without)  target <= 0.5\n",
+      harness.ms / symbolizer.full_ms, harness.ms / (symbolizer.full_ms - symbolizer.startup_ms));
+  fmt::print(
       "ratio load + first resolve / symbolizer run:   {:5.2f} (with its start-up), {:5.2f} "
-      "(without)  target <= 1\n",
+      "(without)  target <= 0.5\n",
       cold / symbolizer.full_ms, cold / (symbolizer.full_ms - symbolizer.startup_ms));
   fmt::print(
       "ratio load + first resolve / addr2line run:    {:5.2f} (with its start-up), {:5.2f} "
@@ -206,6 +266,8 @@ int main() {
       "peak memory of one load: {:.1f} MB above the process's {:.1f} MB ({:.1f} x the "
       "image)\n",
       one_mb, baseline_kib / 1024.0, one_mb * 1024 * 1024 / bytes->size());
+  fmt::print("peak memory of the harness process: {:.1f} MB ({:.1f} x the image)\n",
+             harness.peak_kib / 1024.0, harness.peak_kib * 1024.0 / bytes->size());
   fmt::print(
       "four images kept with their indexes: {:.1f} MB ({:.1f} x their bytes); four 64 MiB "
       "images at that rate: {:.0f} MiB (target < 6 x)\n",
@@ -216,5 +278,15 @@ int main() {
     fmt::print("  {:5} {}\n", count, korvane::symbolizer::describe(d));
     for (const std::string& line : examples[d]) fmt::print("        {}\n", line);
   }
+}
+
+}  // namespace
+
+int main() {
+  // The heap as the application sets it up: the in-process figures are the application's.
+  korvane::keep_large_buffers_in_heap();
+  std::filesystem::path folder = KORVANE_BENCH_DATA;
+  bench_image(korvane::bench::large_elf(folder), folder);
+  bench_image(korvane::bench::one_unit_elf(folder), folder);
   return 0;
 }

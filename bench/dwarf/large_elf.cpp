@@ -1,11 +1,11 @@
 #include "large_elf.hpp"
 
+#include "built_once.hpp"
+
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
-#include <stdexcept>
 #include <thread>
 
 namespace korvane::bench {
@@ -40,12 +40,7 @@ std::filesystem::path large_elf(const std::filesystem::path& folder) {
       "| xargs -P {4} -L 1 g++ {5} -c && "
       "g++ -o large.tmp unit*.o json_src.o main.o && mv large.tmp large.elf",
       folder.string(), units, kInstances, sources, jobs, kFlags);
-  std::fprintf(stderr, "bench_dwarf: building %s with %u jobs (once; a few minutes)\n", elf.c_str(),
-               jobs);
-  if (std::system(command.c_str()) != 0 || !std::filesystem::exists(elf)) {
-    throw std::runtime_error("cannot build the large ELF file");
-  }
-  return elf;
+  return built_once(elf, command);
 }
 
 }  // namespace korvane::bench

@@ -22,7 +22,7 @@ boost::asio::awaitable<Reply> dwarf_load_elf(Call& call) {
   if (!call.has_raw_body()) co_return failure("Expected raw ELF bytes in the request body.");
   RawBody body = call.take_raw_body();
   if (body.size() > kMaxElfImageBytes) co_return failure("ELF files must not exceed 64 MiB.");
-  auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(body));
+  auto bytes = std::make_shared<const ByteBuffer>(std::move(body));
 
   // The image is opened and indexed once, here; resolution requests reuse what this built.
   auto job = [bytes = std::move(bytes)]() { return load_and_index_elf_image(bytes); };

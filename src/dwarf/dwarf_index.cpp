@@ -162,6 +162,53 @@ std::expected<std::unique_ptr<llvm::DWARFContext>, std::string> build_dwarf_inde
   return index;
 }
 
+namespace {
+
+constexpr auto kFilePaths = llvm::DILineInfoSpecifier::FileLineInfoKind::AbsoluteFilePath;
+
+void set_location(SourceFrame& frame, const llvm::DILineInfo& info) {
+  if (info.FileName != llvm::DILineInfo::BadString) frame.file = to_utf8_lossy(info.FileName);
+  if (info.Line != 0) frame.line = info.Line;
+  if (info.Column != 0) frame.column = info.Column;
+}
+
+}  // namespace
+
+std::optional<SourceFrame> find_outermost_location(llvm::DWARFContext& index,
+                                                   std::uint64_t address) {
+  llvm::DWARFCompileUnit* unit = index.getCompileUnitForCodeAddress(address);
+  if (!unit) return std::nullopt;
+  llvm::SmallVector<llvm::DWARFDie, 4> chain;
+  unit->getInlinedChainForAddress(address, chain);
+  if (chain.empty()) {
+    // The line table alone answers, as the full lookup's fallback does.
+    std::vector<SourceFrame> frames = find_address_frames(index, address);
+    if (frames.empty()) return std::nullopt;
+    frames.back().function.reset();
+    return std::move(frames.back());
+  }
+  // The same steps as the reader's chain walk: the innermost frame is placed by the line
+  // table, every outer one by the call site recorded in the frame inside it.
+  llvm::DILineInfo info;
+  const llvm::DWARFDebugLine::LineTable* table = index.getLineTableForUnit(unit);
+  if (chain.size() == 1) {
+    if (table) {
+      table->getFileLineInfoForAddress({address, llvm::object::SectionedAddress::UndefSection},
+                                       unit->getCompilationDir(), kFilePaths, info);
+    }
+  } else {
+    std::uint32_t file = 0, line = 0, column = 0, discriminator = 0;
+    chain[chain.size() - 2].getCallerFrame(file, line, column, discriminator);
+    if (table)
+      table->getFileNameByIndex(file, unit->getCompilationDir(), kFilePaths, info.FileName);
+    info.Line = line;
+    info.Column = column;
+  }
+  SourceFrame frame;
+  set_location(frame, info);
+  return frame;
+}
+
 std::vector<SourceFrame> find_address_frames(llvm::DWARFContext& index, std::uint64_t address) {
   std::vector<SourceFrame> frames;
   llvm::DWARFCompileUnit* unit = index.getCompileUnitForCodeAddress(address);
@@ -169,7 +216,7 @@ std::vector<SourceFrame> find_address_frames(llvm::DWARFContext& index, std::uin
   std::optional<std::uint64_t> language =
       llvm::dwarf::toUnsigned(unit->getUnitDIE(false).find(llvm::dwarf::DW_AT_language));
 
-  llvm::DILineInfoSpecifier spec(llvm::DILineInfoSpecifier::FileLineInfoKind::AbsoluteFilePath,
+  llvm::DILineInfoSpecifier spec(kFilePaths,
                                  llvm::DILineInfoSpecifier::FunctionNameKind::LinkageName);
   llvm::DIInliningInfo chain = index.getInliningInfoForAddress(
       {address, llvm::object::SectionedAddress::UndefSection}, spec);
@@ -180,9 +227,7 @@ std::vector<SourceFrame> find_address_frames(llvm::DWARFContext& index, std::uin
       std::string name = to_utf8_lossy(info.FunctionName);
       frame.function = demangle_for_language(name, language).value_or(name);
     }
-    if (info.FileName != llvm::DILineInfo::BadString) frame.file = to_utf8_lossy(info.FileName);
-    if (info.Line != 0) frame.line = info.Line;
-    if (info.Column != 0) frame.column = info.Column;
+    set_location(frame, info);
     frames.push_back(std::move(frame));
   }
   return frames;

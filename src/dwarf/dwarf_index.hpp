@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,5 +24,10 @@ std::expected<std::unique_ptr<llvm::DWARFContext>, std::string> build_dwarf_inde
     bool little_endian);
 
 std::vector<SourceFrame> find_address_frames(llvm::DWARFContext& index, std::uint64_t address);
+
+// The last frame `find_address_frames` gives, with its location only (`function` is left
+// empty): where a function sits, without naming and demangling every frame of its chain.
+std::optional<SourceFrame> find_outermost_location(llvm::DWARFContext& index,
+                                                   std::uint64_t address);
 
 }  // namespace korvane

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dwarf/opened_image.hpp"
+#include "lib/byte_buffer.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +14,7 @@
 
 namespace korvane {
 
-using ElfBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+using ElfBytes = std::shared_ptr<const ByteBuffer>;
 
 // Larger images are refused before any parsing.
 inline constexpr std::size_t kMaxElfImageBytes = std::size_t{64} << 20;

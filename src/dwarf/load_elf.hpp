@@ -31,6 +31,6 @@ struct IndexedLoad {
 std::expected<IndexedLoad, std::string> load_and_index_elf_image(ElfBytes bytes);
 
 // "file:line", the file alone, or none: the outermost frame's location.
-std::optional<std::string> function_source(const std::vector<SourceFrame>& frames);
+std::optional<std::string> function_source(const std::optional<SourceFrame>& outermost);
 
 }  // namespace korvane

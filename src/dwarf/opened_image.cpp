@@ -56,6 +56,11 @@ std::expected<AnyElf, std::string> parse_elf(std::span<const std::uint8_t> bytes
   return std::unexpected(fmt::format("Unsupported ELF file: invalid ELF class {}", elf_class));
 }
 
+template <class ELFT>
+std::string_view architecture_of(const llvm::object::ELFFile<ELFT>& file) {
+  return architecture_name(file.getHeader().e_machine, ELFT::Is64Bits, file.getHeader().e_flags);
+}
+
 }  // namespace
 
 struct OpenedImage::Impl {
@@ -153,22 +158,35 @@ std::string_view OpenedImage::architecture() const { return impl_->architecture;
 
 bool OpenedImage::has_dwarf() const { return impl_->index != nullptr; }
 
-std::expected<std::vector<ElfSymbol>, std::string> OpenedImage::symbols() const {
+std::vector<SourceFrame> OpenedImage::find_address_frames(std::uint64_t address) const {
+  if (!impl_->index) return {};
+  return korvane::find_address_frames(*impl_->index, address);
+}
+
+std::optional<SourceFrame> OpenedImage::find_outermost_location(std::uint64_t address) const {
+  if (!impl_->index) return std::nullopt;
+  return korvane::find_outermost_location(*impl_->index, address);
+}
+
+std::expected<ElfSymbols, std::string> read_elf_symbols(std::span<const std::uint8_t> bytes) {
+  auto file = parse_elf(bytes);
+  if (!file) return std::unexpected(file.error());
   return std::visit(
-      [](const auto& file) -> std::expected<std::vector<ElfSymbol>, std::string> {
+      [&](const auto& file) -> std::expected<ElfSymbols, std::string> {
         auto fail = [](llvm::Error error) {
           return std::unexpected("Unsupported ELF file: " + llvm::toString(std::move(error)));
         };
+        ElfSymbols out;
+        out.architecture = architecture_of(file);
         auto headers = file.sections();
         if (!headers) return fail(headers.takeError());
-        std::vector<ElfSymbol> out;
         for (const auto& header : *headers) {
           if (header.sh_type != llvm::ELF::SHT_SYMTAB) continue;
           auto symbols = file.symbols(&header);
           if (!symbols) return fail(symbols.takeError());
           auto strings = file.getStringTableForSymtab(header);
           if (!strings) return fail(strings.takeError());
-          out.reserve(symbols->size());
+          out.symbols.reserve(symbols->size());
           for (const auto& sym : *symbols) {
             ElfSymbol symbol;
             symbol.type = sym.getType();
@@ -181,18 +199,13 @@ std::expected<std::vector<ElfSymbol>, std::string> OpenedImage::symbols() const 
             } else {
               llvm::consumeError(name.takeError());
             }
-            out.push_back(symbol);
+            out.symbols.push_back(symbol);
           }
           break;
         }
         return out;
       },
-      impl_->file);
-}
-
-std::vector<SourceFrame> OpenedImage::find_address_frames(std::uint64_t address) const {
-  if (!impl_->index) return {};
-  return korvane::find_address_frames(*impl_->index, address);
+      *file);
 }
 
 std::expected<OpenedImage, std::string> open_elf_image(std::span<const std::uint8_t> bytes) {
@@ -213,12 +226,8 @@ std::expected<OpenedImage, std::string> open_elf_image(std::span<const std::uint
     impl->index = std::move(*index);
   }
 
-  impl->architecture = std::visit(
-      [&](const auto& file) {
-        const auto& header = file.getHeader();
-        return architecture_name(header.e_machine, is64, header.e_flags);
-      },
-      impl->file);
+  impl->architecture =
+      std::visit([](const auto& file) { return architecture_of(file); }, impl->file);
   return OpenedImage(std::move(impl));
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,12 +33,10 @@ class OpenedImage {
   // loads in progress (the image cache bounds what kept images hold).
   void end_load();
 
-  // The static symbol table (".symtab"), in table order; empty when the file has none. Names
-  // point into the image bytes.
-  std::expected<std::vector<ElfSymbol>, std::string> symbols() const;
-
   // The frames that contain `address`, innermost first; without DWARF data, none.
   std::vector<SourceFrame> find_address_frames(std::uint64_t address) const;
+  // The outermost of those frames, its location only; none without DWARF data or frames.
+  std::optional<SourceFrame> find_outermost_location(std::uint64_t address) const;
 
   struct Impl;
 
@@ -50,5 +49,13 @@ class OpenedImage {
 
 // `bytes` must outlive the opened image.
 std::expected<OpenedImage, std::string> open_elf_image(std::span<const std::uint8_t> bytes);
+
+// The static symbol table (".symtab") in table order, empty when the file has none, and the
+// architecture; the debug sections are not read. Names point into `bytes`.
+struct ElfSymbols {
+  std::string_view architecture;
+  std::vector<ElfSymbol> symbols;
+};
+std::expected<ElfSymbols, std::string> read_elf_symbols(std::span<const std::uint8_t> bytes);
 
 }  // namespace korvane

@@ -1,6 +1,8 @@
 // The content revision of a watched file, and the read that derives it.
 #pragma once
 
+#include "lib/byte_buffer.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -20,7 +22,7 @@ std::string watch_revision(std::span<const std::uint8_t> content);
 
 struct WatchedFileRead {
   std::string revision;
-  std::vector<std::uint8_t> bytes;
+  ByteBuffer bytes;
 };
 
 // Reads the whole file at `path`; none when its revision equals `previous`. Errors: the

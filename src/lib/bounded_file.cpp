@@ -54,8 +54,8 @@ std::string FileReadError::reason(std::size_t max_bytes) const {
   return {};
 }
 
-std::expected<std::vector<std::uint8_t>, FileReadError> read_bounded_file(
-    const std::filesystem::path& path, std::size_t max_bytes) {
+std::expected<ByteBuffer, FileReadError> read_bounded_file(const std::filesystem::path& path,
+                                                           std::size_t max_bytes) {
   // Non-blocking, so that opening a FIFO returns at once instead of waiting for a writer; a
   // regular file reads the same either way.
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
@@ -77,7 +77,7 @@ std::expected<std::vector<std::uint8_t>, FileReadError> read_bounded_file(
   // The size is only a hint: the file may grow or shrink while it is read. One byte past the
   // cap tells an over-sized file from one of exactly the cap.
   const std::size_t most = max_bytes + 1;
-  std::vector<std::uint8_t> bytes(std::min(most, static_cast<std::size_t>(info.st_size) + 1));
+  ByteBuffer bytes(std::min(most, static_cast<std::size_t>(info.st_size) + 1));
   std::size_t used = 0;
   while (used < most) {
     if (used == bytes.size()) bytes.resize(std::min(most, std::max<std::size_t>(used * 2, 65536)));

@@ -4,6 +4,8 @@
 // caller's cap.
 #pragma once
 
+#include "lib/byte_buffer.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -32,7 +34,7 @@ struct FileReadError {
 };
 
 // The whole content of the regular file at `path`, at most `max_bytes` of it.
-std::expected<std::vector<std::uint8_t>, FileReadError> read_bounded_file(
-    const std::filesystem::path& path, std::size_t max_bytes);
+std::expected<ByteBuffer, FileReadError> read_bounded_file(const std::filesystem::path& path,
+                                                           std::size_t max_bytes);
 
 }  // namespace korvane

@@ -104,7 +104,7 @@ std::expected<std::optional<std::string_view>, std::string> Call::member(std::st
   return object_->find(key);
 }
 
-RawBody* Call::attachment(std::string_view json) {
+std::vector<std::uint8_t>* Call::attachment(std::string_view json) {
   constexpr std::size_t kQuote = 1;
   if (invocation_.attachments.empty() || json.size() < kBytesPrefix.size() + 3 ||
       json.front() != '"' || json.back() != '"' ||

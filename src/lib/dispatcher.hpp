@@ -6,6 +6,7 @@
 // decoding text, and the body never sees a half-decoded call.
 #pragma once
 
+#include "byte_buffer.hpp"
 #include "channel.hpp"
 #include "json_args.hpp"
 #include "state_registry.hpp"
@@ -33,7 +34,7 @@ struct Host {
   Channel::Sink channel_sink;
 };
 
-using RawBody = std::vector<std::uint8_t>;
+using RawBody = ByteBuffer;
 
 struct Invocation {
   std::string command;
@@ -42,7 +43,7 @@ struct Invocation {
   Host* host = nullptr;
   std::function<void(Reply)> respond;
   // Byte arrays that came beside the JSON arguments; the argument "__BYTES__:k" names the k-th.
-  std::vector<RawBody> attachments = {};
+  std::vector<std::vector<std::uint8_t>> attachments = {};
   // The caller rebuilds long record lists from tables (lib/json_table.hpp): a command whose
   // value holds one may write it as a table.
   bool table_reply = false;
@@ -100,7 +101,7 @@ class Call {
   template <class T>
   std::expected<T, std::string> decode(std::string_view json);
   // The attached byte array that a "__BYTES__:k" string names; null for any other value.
-  RawBody* attachment(std::string_view json);
+  std::vector<std::uint8_t>* attachment(std::string_view json);
 
   Invocation invocation_;
   // Parsed on the first keyed argument; a parse failure is kept as its text.

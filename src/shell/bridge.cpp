@@ -93,8 +93,8 @@ void guarded(const std::function<void(Reply)>& respond, Run run) {
 
 // Splits a body that carries byte arrays after its JSON text: the lengths come from the header,
 // the JSON is what precedes them.
-std::expected<std::pair<std::string, std::vector<RawBody>>, std::string> split_body(
-    std::vector<std::uint8_t> body, std::string_view header) {
+std::expected<std::pair<std::string, std::vector<std::vector<std::uint8_t>>>, std::string>
+split_body(RawBody body, std::string_view header) {
   auto refused = [&] {
     return std::unexpected(fmt::format(
         "IPC call refused: byte-array lengths '{}' do not fit the body", header.substr(0, 64)));
@@ -112,7 +112,7 @@ std::expected<std::pair<std::string, std::vector<RawBody>>, std::string> split_b
     at = end + 1;
   }
   std::size_t json_size = body.size() - total;
-  std::pair<std::string, std::vector<RawBody>> out;
+  std::pair<std::string, std::vector<std::vector<std::uint8_t>>> out;
   out.first.assign(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(json_size));
   std::size_t at = json_size;
   for (std::size_t n : lengths) {

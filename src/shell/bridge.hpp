@@ -58,7 +58,7 @@ struct IpcRequest {
   std::string reply_form;     // the reply form header, empty when the call named none
   std::string bytes_lengths;  // the byte-array header, empty when the arguments are JSON only
   // At most the bridge's cap plus one byte: the reader stops there.
-  std::vector<std::uint8_t> body;
+  RawBody body;
 };
 
 struct IpcResponse {

@@ -104,7 +104,7 @@ TEST(DecompressionBudget, HostileCompressedDebugInfoIsRefusedEarly) {
   App app;
   for (const Case& c : cases) {
     Bytes elf = with_debug_info(c.section);
-    Reply reply = app.call("dwarf_load_elf", RawBody(elf));
+    Reply reply = app.call("dwarf_load_elf", raw_body(elf));
     ASSERT_FALSE(reply.has_value()) << c.what;
     EXPECT_TRUE(reply.error().starts_with(c.text)) << c.what << ": " << reply.error();
     if (c.text.ends_with("exceeds the ")) {

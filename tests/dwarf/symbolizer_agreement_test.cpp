@@ -40,8 +40,7 @@ struct Agreement {
 // each answer against the symbolizer's.
 Agreement agree(const std::string& path, const std::vector<std::uint64_t>& addresses, bool rust) {
   Agreement result;
-  auto image =
-      load_and_index_elf_image(std::make_shared<const std::vector<std::uint8_t>>(read_file(path)));
+  auto image = load_and_index_elf_image(std::make_shared<const RawBody>(raw_body(read_file(path))));
   EXPECT_TRUE(image.has_value()) << image.error();
   if (!image) return result;
   auto expected = symbolizer::symbolize(path, addresses, !rust);

@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
+ByteBuffer bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
 
 class TempFile {
  public:

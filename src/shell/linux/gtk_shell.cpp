@@ -37,8 +37,8 @@ std::string header(SoupMessageHeaders* headers, const char* name) {
 
 // Stops reading once the body is past the bridge's cap, which the bridge then refuses: a page
 // cannot make the shell hold more than the cap and one chunk.
-std::vector<std::uint8_t> read_body(GInputStream* stream) {
-  std::vector<std::uint8_t> body;
+RawBody read_body(GInputStream* stream) {
+  RawBody body;
   if (!stream) return body;
   std::uint8_t chunk[1 << 16];
   while (body.size() <= kMaxIpcBodyBytes) {

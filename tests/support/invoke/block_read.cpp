@@ -10,6 +10,12 @@
 namespace korvane::invoke {
 namespace {
 
+// Makes room for `size` bytes without setting them: the read that follows writes them.
+void grow(std::string& out, std::size_t size) {
+  out.resize_and_overwrite(size, [](char*, std::size_t n) { return n; });
+}
+void grow(ByteBuffer& out, std::size_t size) { out.resize(size); }
+
 template <class Bytes>
 std::optional<Bytes> read_all(int fd) {
   constexpr std::size_t kBlock = std::size_t{1} << 20;
@@ -21,7 +27,7 @@ std::optional<Bytes> read_all(int fd) {
   }
   std::size_t used = 0;
   for (;;) {
-    if (out.size() == used) out.resize(std::max(used + kBlock, out.capacity()));
+    if (out.size() == used) grow(out, std::max(used + kBlock, out.capacity()));
     ssize_t n = ::read(fd, out.data() + used, out.size() - used);
     if (n == 0) break;
     if (n < 0) {
@@ -38,11 +44,9 @@ std::optional<Bytes> read_all(int fd) {
 
 std::optional<std::string> read_text(int fd) { return read_all<std::string>(fd); }
 
-std::optional<std::vector<std::uint8_t>> read_bytes(int fd) {
-  return read_all<std::vector<std::uint8_t>>(fd);
-}
+std::optional<ByteBuffer> read_bytes(int fd) { return read_all<ByteBuffer>(fd); }
 
-std::optional<std::vector<std::uint8_t>> read_file(const std::string& path) {
+std::optional<ByteBuffer> read_file(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   auto bytes = read_bytes(fd);

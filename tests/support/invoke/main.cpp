@@ -8,6 +8,7 @@
 // {"ok":VALUE} or {"err":"TEXT"}.
 #include "block_read.hpp"
 #include "lib/dispatcher.hpp"
+#include "lib/heap_tuning.hpp"
 #include "lib/json_writer.hpp"
 #include "lib/managed_states.hpp"
 #include "script.hpp"
@@ -159,6 +160,8 @@ int run_script(std::istream& in, const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The heap as the application sets it up, so that commands cost here what they cost there.
+  korvane::keep_large_buffers_in_heap();
   // Script lines are read through std::cin: with its own buffer, not one stdio call per byte.
   std::ios::sync_with_stdio(false);
   std::string first = argc > 1 ? argv[1] : "";
