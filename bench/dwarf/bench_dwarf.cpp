@@ -156,13 +156,19 @@ HarnessRun time_harness(const std::filesystem::path& elf,
   return best;
 }
 
-void bench_image(const std::filesystem::path& elf, const std::filesystem::path& folder) {
+ElfBytes read_image(const std::filesystem::path& elf) {
   std::ifstream in(elf, std::ios::binary);
-  ElfBytes bytes = std::make_shared<const korvane::ByteBuffer>(std::istreambuf_iterator<char>(in),
-                                                               std::istreambuf_iterator<char>());
+  return std::make_shared<const korvane::ByteBuffer>(std::istreambuf_iterator<char>(in),
+                                                     std::istreambuf_iterator<char>());
+}
 
-  // Measured first, before this process has parsed anything: one image, and four images kept
-  // as the cache keeps them.
+// Peak resident memory (KiB) of a child that does nothing, of one that loads the image once,
+// and of one that keeps four images as the cache keeps them.
+struct Memory {
+  long baseline_kib, one_kib, four_kib;
+};
+
+Memory measure_memory(const ElfBytes& bytes) {
   long baseline_kib = child_peak_kib([] {});
   long one_kib = child_peak_kib([&] { (void)load(bytes); });
   long four_kib = child_peak_kib([&] {
@@ -171,7 +177,12 @@ void bench_image(const std::filesystem::path& elf, const std::filesystem::path& 
       kept.push_back(load(std::make_shared<const korvane::ByteBuffer>(*bytes)).image);
     }
   });
+  return {baseline_kib, one_kib, four_kib};
+}
 
+void bench_image(const std::filesystem::path& elf, const ElfBytes& bytes, const Memory& memory,
+                 const std::filesystem::path& folder) {
+  auto [baseline_kib, one_kib, four_kib] = memory;
   korvane::IndexedLoad loaded = load(bytes);
   const auto& functions = loaded.load.functions;
   std::vector<std::uint64_t> addresses =
@@ -286,7 +297,12 @@ int main() {
   // The heap as the application sets it up: the in-process figures are the application's.
   korvane::keep_large_buffers_in_heap();
   std::filesystem::path folder = KORVANE_BENCH_DATA;
-  bench_image(korvane::bench::large_elf(folder), folder);
-  bench_image(korvane::bench::one_unit_elf(folder), folder);
+  std::filesystem::path elfs[] = {korvane::bench::large_elf(folder),
+                                  korvane::bench::one_unit_elf(folder)};
+  ElfBytes images[] = {read_image(elfs[0]), read_image(elfs[1])};
+  // Measured first, before this process has parsed anything: a child's load would otherwise
+  // reuse the heap pages an earlier load left.
+  Memory memory[] = {measure_memory(images[0]), measure_memory(images[1])};
+  for (int i = 0; i < 2; ++i) bench_image(elfs[i], images[i], memory[i], folder);
   return 0;
 }

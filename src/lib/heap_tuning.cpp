@@ -14,16 +14,19 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // Address space only: pages are given out as they are first touched.
 constexpr std::size_t kHeapReserve = std::size_t{1} << 30;
 
-// Grows the heap by the reserve once and marks the reserve for huge pages. Every later
-// allocation below the mapping threshold is carved from it; a failure leaves the heap as the
-// system gave it.
+// Grows the heap by the reserve once and marks the reserve for huge pages; every later
+// allocation below the mapping threshold is carved from it. When the heap did not grow by the
+// reserve (the system refused, or an instrumented allocator keeps no heap of this kind), it is
+// left as the system gave it.
 void reserve_huge_page_heap() {
   mallopt(M_TOP_PAD, static_cast<int>(kHeapReserve));
+  auto before = reinterpret_cast<std::uintptr_t>(sbrk(0));
   // Larger than what the heap has free at start-up: it grows by this and the reserve.
   void* probe = std::malloc(kHugePage);
   if (!probe) return;
   std::free(probe);
   auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
+  if (end < before || end - before < kHeapReserve) return;
   std::uintptr_t first = (end - kHeapReserve + kHugePage - 1) & ~(kHugePage - 1);
   std::uintptr_t last = end & ~(kHugePage - 1);
   if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
