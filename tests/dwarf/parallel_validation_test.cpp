@@ -136,7 +136,7 @@ TEST(DwarfParallelValidation, ImageIsLargeEnoughToBeCheckedSideBySide) {
 TEST(DwarfParallelValidation, LoadsAndResolutionsSideBySideGiveWhatOneAtATimeGives) {
   const ManyUnitImage& image = many_unit_image();
   App resolver;
-  Reply loaded = resolver.call("dwarf_load_elf", RawBody(image.bytes));
+  Reply loaded = resolver.call("dwarf_load_elf", raw_body(image.bytes));
   std::uint64_t handle = handle_of(loaded);
 
   std::vector<std::uint64_t> addresses = return_addresses(loaded);
@@ -153,7 +153,7 @@ TEST(DwarfParallelValidation, LoadsAndResolutionsSideBySideGiveWhatOneAtATimeGiv
   for (int i = 0; i < 2; ++i) {
     // A fresh state hands out handle 1 as the first load did.
     jobs.emplace_back(
-        [&] { EXPECT_EQ(App().call("dwarf_load_elf", RawBody(image.bytes)), loaded); });
+        [&] { EXPECT_EQ(App().call("dwarf_load_elf", raw_body(image.bytes)), loaded); });
   }
   for (int i = 0; i < 3; ++i) {
     jobs.emplace_back([&] {
@@ -173,7 +173,7 @@ TEST(DwarfParallelValidation, DamagedUnitsFailWithTheLowestOnesTextWhileOthersRe
       {"the last line tables", true, {4, 5}, 4},
   };
   App resolver;
-  Reply loaded = resolver.call("dwarf_load_elf", RawBody(image.bytes));
+  Reply loaded = resolver.call("dwarf_load_elf", raw_body(image.bytes));
   std::uint64_t handle = handle_of(loaded);
   std::vector<std::uint64_t> addresses = return_addresses(loaded);
   Reply resolved = resolver.resolve(handle, addresses);
@@ -181,7 +181,7 @@ TEST(DwarfParallelValidation, DamagedUnitsFailWithTheLowestOnesTextWhileOthersRe
   std::vector<std::function<void()>> jobs;
   for (const Damage& d : cases) {
     jobs.emplace_back([&] {
-      Reply reply = App().call("dwarf_load_elf", RawBody(damage(image, d)));
+      Reply reply = App().call("dwarf_load_elf", raw_body(damage(image, d)));
       ASSERT_FALSE(reply.has_value()) << d.what;
       EXPECT_EQ(reply.error(), expected_text(image, d)) << d.what;
     });
