@@ -10,10 +10,32 @@ constexpr std::string_view kRefused = "<>:\"|?*";
 constexpr std::string_view kFallback = "download";
 // Past this many numbered names the plain one is returned and the download fails as taken.
 constexpr int kMaxNumbered = 9999;
+// File systems take names of up to 255 bytes; a longer one would fail the download. The cap
+// leaves room for the " (9999)" a taken name gets.
+constexpr std::size_t kMaxNameBytes = 240;
 
 bool refused(char c) {
   const auto byte = static_cast<unsigned char>(c);
   return byte < 0x20 || byte == 0x7f || kRefused.find(c) != std::string_view::npos;
+}
+
+// The longest start of `text` of whole UTF-8 characters within `bytes`.
+std::string_view utf8_prefix(std::string_view text, std::size_t bytes) {
+  if (text.size() <= bytes) return text;
+  while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xc0) == 0x80) --bytes;
+  return text.substr(0, bytes);
+}
+
+// A name within the cap: its stem shortened, the extension kept whole unless it alone is too long.
+std::string capped(const std::string& name) {
+  if (name.size() <= kMaxNameBytes) return name;
+  const auto dot = name.find('.', 1);
+  const std::string_view extension =
+      dot == std::string::npos ? std::string_view{} : std::string_view(name).substr(dot);
+  if (extension.size() >= kMaxNameBytes) return std::string(utf8_prefix(name, kMaxNameBytes));
+  return std::string(utf8_prefix(std::string_view(name).substr(0, dot),
+                                 kMaxNameBytes - extension.size())) +
+         std::string(extension);
 }
 
 }  // namespace
@@ -26,6 +48,7 @@ std::string clean_file_name(std::string_view suggested) {
   std::string base(slash == std::string_view::npos ? suggested : suggested.substr(slash + 1));
   for (char& c : base)
     if (refused(c)) c = '_';
+  base = capped(base);
   // Windows drops trailing dots and blanks from a name, and a leading blank is easily missed.
   // This also leaves nothing of "." and "..".
   const auto last = base.find_last_not_of(". ");

@@ -8,8 +8,9 @@
 namespace korvane::shell {
 
 // The base name of a suggested file name: its folders dropped, every character a file system
-// refuses (control characters and <>:"|?*) turned into "_", leading blanks and trailing dots and
-// blanks dropped; "download" when nothing usable is left. The front end applies the same rule
+// refuses (control characters and <>:"|?*) turned into "_", cut to 240 bytes of UTF-8 (in its
+// stem, before the first dot after the start), leading blanks and trailing dots and blanks
+// dropped; "download" when nothing usable is left. The front end applies the same rule
 // to the names it saves under (ui/export/savedFileName.ts), tested on the same table of names.
 std::string clean_file_name(std::string_view suggested);
 
