@@ -129,9 +129,10 @@ describe('updating the desktop application', () => {
 
     // The application ends while the click is answered: WebDriver loses its window then.
     await (await button('Restart Now')).click().catch(() => {});
+    // The new program writes its command line once it runs: the file may be there before its text.
     const restarted = join(folder, 'restarted');
-    for (let i = 0; i < 100 && !existsSync(restarted); i++)
-      await new Promise((resolve) => setTimeout(resolve, 100));
-    expect(readFileSync(restarted, 'utf8')).toContain('--automation');
+    await expect
+      .poll(() => (existsSync(restarted) ? readFileSync(restarted, 'utf8') : ''))
+      .toContain('--automation');
   });
 });

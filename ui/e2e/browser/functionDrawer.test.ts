@@ -61,7 +61,9 @@ describe('the function drawer in Chromium', () => {
     const sites = page.getByRole('region', { name: 'Call sites and parent edges' });
     await expect.poll(() => sites.getByRole('listitem').count()).toBe(1);
     // The slide-in has ended before the picture.
-    await page.waitForTimeout(300);
+    await drawer(page).evaluate((element) =>
+      Promise.all(element.getAnimations({ subtree: true }).map((animation) => animation.finished)),
+    );
     await page.screenshot({ path: screenshotPath('function-drawer-demo-dark.png') });
     await page.getByRole('button', { name: 'Switch to Light theme' }).click();
     await page.screenshot({ path: screenshotPath('function-drawer-demo-light.png') });
