@@ -16,6 +16,7 @@
 
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -128,20 +129,31 @@ HarnessRun time_harness(const std::filesystem::path& elf,
       "\"addresses\":[{}]}}}}\n",
       korvane::json_string(elf.string()), list);
   HarnessRun best{1e300, std::numeric_limits<long>::max()};
+  std::filesystem::path peak = folder / "harness-peak.txt";
+  // Spawned without copying this process's memory, and through time(1), which reports the
+  // harness's own peak.
+  std::string time_tool = "/usr/bin/time";
+  std::vector<std::string> args = {time_tool,     "-f",           "%M",       "-o",
+                                   peak.string(), KORVANE_INVOKE, "--script", script.string()};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   for (int i = 0; i < kRounds; ++i) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, replies.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
     auto start = Clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-      int out = ::open(replies.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(out, STDOUT_FILENO);
-      execl(KORVANE_INVOKE, "korvane-invoke", "--script", script.c_str(), nullptr);
-      _exit(127);
+    pid_t pid = 0;
+    int status = -1;
+    if (posix_spawn(&pid, time_tool.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+      waitpid(pid, &status, 0);
     }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
     best.ms = std::min(best.ms, elapsed_ms(start));
-    best.peak_kib = std::min(best.peak_kib, usage.ru_maxrss);
+    posix_spawn_file_actions_destroy(&actions);
+    long kib = 0;
+    std::ifstream(peak) >> kib;
+    best.peak_kib = std::min(best.peak_kib, kib);
     std::ifstream in(replies);
     std::string load_reply, resolve_reply;
     std::getline(in, load_reply);
@@ -156,10 +168,13 @@ HarnessRun time_harness(const std::filesystem::path& elf,
   return best;
 }
 
+// Read into a buffer of the file's size: no grown and dropped buffers stay in the heap for the
+// memory measurements' children to reuse.
 ElfBytes read_image(const std::filesystem::path& elf) {
-  std::ifstream in(elf, std::ios::binary);
-  return std::make_shared<const korvane::ByteBuffer>(std::istreambuf_iterator<char>(in),
-                                                     std::istreambuf_iterator<char>());
+  korvane::ByteBuffer bytes(std::filesystem::file_size(elf));
+  std::ifstream(elf, std::ios::binary)
+      .read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return std::make_shared<const korvane::ByteBuffer>(std::move(bytes));
 }
 
 // Peak resident memory (KiB) of a child that does nothing, of one that loads the image once,

@@ -25,6 +25,9 @@ std::expected<FunctionTable, std::string> function_table(std::span<const std::ui
   return build_function_table(symbols->symbols, is_arm(symbols->architecture));
 }
 
+// Below this size both are quick, and handing one to another thread costs more than it saves.
+constexpr std::size_t kSideBySideBytes = std::size_t{1} << 20;
+
 // The image opened and its symbols made into the function table side by side: the table
 // (demangling every name) needs nothing of the DWARF data. The image's failure is reported
 // first, as opening it before reading the symbols would.
@@ -33,7 +36,7 @@ std::expected<ElfLoad, std::string> open_and_list(std::span<const std::uint8_t> 
   std::optional<std::expected<OpenedImage, std::string>> open;
   std::optional<std::expected<FunctionTable, std::string>> table;
   std::exception_ptr thrown[2];
-  parallel_each(2, 2, [&](std::size_t i) {
+  parallel_each(2, image.size() < kSideBySideBytes ? 1 : 2, [&](std::size_t i) {
     try {
       if (i == 0) {
         open = open_elf_image(image);
