@@ -24,10 +24,12 @@ void reserve_huge_page_heap() {
   // Larger than what the heap has free at start-up: it grows by this and the reserve.
   void* probe = std::malloc(kHugePage);
   if (!probe) return;
+  auto grown = reinterpret_cast<std::uintptr_t>(sbrk(0));
   std::free(probe);
+  if (grown < before || grown - before < kHeapReserve) return;
+  // Freeing the probe may have trimmed the top beyond the reserve.
   auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
-  if (end < before || end - before < kHeapReserve) return;
-  std::uintptr_t first = (end - kHeapReserve + kHugePage - 1) & ~(kHugePage - 1);
+  std::uintptr_t first = (before + kHugePage - 1) & ~(kHugePage - 1);
   std::uintptr_t last = end & ~(kHugePage - 1);
   if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
