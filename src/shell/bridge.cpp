@@ -123,30 +123,35 @@ split_body(RawBody body, std::string_view header) {
   return out;
 }
 
-// Hands a large reply to the page: an object with a long array in parts of their own; else the
-// JSON text, in pieces of their own when it is longer than a part, its strings longer than a
-// part carried apart and never parsed.
-void post_large_reply(OrderedQueue& queue, std::uint64_t channel, const std::string& json) {
+}  // namespace
+
+std::vector<std::string> large_reply_scripts(std::uint64_t channel, const std::string& json) {
+  std::vector<std::string> scripts;
   if (auto parts = split_reply(json, kReplyPartBytes)) {
     for (const std::string& array : parts->arrays) {
-      queue.post_evaluation(part_delivery_script(channel, array));
+      scripts.push_back(part_delivery_script(channel, array));
     }
-    queue.post_evaluation(joined_delivery_script(channel, parts->rest, parts->key));
+    scripts.push_back(joined_delivery_script(channel, parts->rest, parts->key));
+  } else if (auto strings = long_plain_strings(json, kReplyPartBytes); !strings.empty()) {
+    scripts = spliced_text_scripts(channel, json, strings, kReplyPartBytes);
+  } else if (json.size() > kReplyPartBytes) {
+    scripts = text_piece_scripts(channel, json, kReplyPartBytes);
+  }
+  return scripts;
+}
+
+namespace {
+
+void post_large_reply(OrderedQueue& queue, std::uint64_t channel, const std::string& json,
+                      bool as_text) {
+  std::vector<std::string> scripts =
+      as_text ? text_piece_scripts(channel, json, kReplyPartBytes, TextEnd::Whole)
+              : large_reply_scripts(channel, json);
+  if (scripts.empty()) {
+    queue.post_script(delivery_script(channel, json));
     return;
   }
-  if (auto strings = long_plain_strings(json, kReplyPartBytes); !strings.empty()) {
-    for (std::string& script : spliced_text_scripts(channel, json, strings, kReplyPartBytes)) {
-      queue.post_evaluation(std::move(script));
-    }
-    return;
-  }
-  if (json.size() > kReplyPartBytes) {
-    for (std::string& script : text_piece_scripts(channel, json, kReplyPartBytes)) {
-      queue.post_evaluation(std::move(script));
-    }
-    return;
-  }
-  queue.post_script(delivery_script(channel, json));
+  for (std::string& script : scripts) queue.post_evaluation(std::move(script));
 }
 
 }  // namespace
@@ -167,8 +172,8 @@ IpcResponse Bridge::response(int status, std::string body, bool on_channel) cons
     r.headers = {{"Access-Control-Allow-Origin", setup_.app_origin},
                  {"Access-Control-Allow-Methods", "POST"},
                  {"Access-Control-Allow-Headers",
-                  fmt::format("Content-Type, X-Korvane-Token, {}, {}, {}", kReplyChannelHeader,
-                              kReplyFormHeader, kBytesHeader)},
+                  fmt::format("Content-Type, X-Korvane-Token, {}, {}, {}, {}", kReplyChannelHeader,
+                              kReplyFormHeader, kReplyTextHeader, kBytesHeader)},
                  {"Access-Control-Expose-Headers", std::string(kReplyHeader)}};
   }
   if (on_channel) r.headers.emplace_back(kReplyHeader, kReplyOnChannel);
@@ -205,11 +210,11 @@ void Bridge::handle(IpcRequest request, std::function<void(IpcResponse)> finish)
   // response tells it where to look (a large reply's text, parsed a frame later, soon after).
   bool bytes_reply = request.reply_form == kReplyFormBytes;
   bool table_reply = request.reply_form == kReplyFormTable;
-  auto respond = [this, answer, channel = *channel](Reply reply) {
+  auto respond = [this, answer, channel = *channel, as_text = request.reply_as_text](Reply reply) {
     int status = reply ? 200 : 400;
     std::string body = reply ? std::move(*reply) : json_string(reply.error());
     if (channel && body.size() >= kLargeReplyBytes) {
-      post_large_reply(*setup_.queue, *channel, body);
+      post_large_reply(*setup_.queue, *channel, body, as_text);
       answer(status, "", true);
     } else {
       answer(status, std::move(body));

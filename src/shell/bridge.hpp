@@ -27,10 +27,17 @@ inline constexpr std::string_view kReplyChannelHeader = "X-Korvane-Reply-Channel
 inline constexpr std::string_view kReplyHeader = "X-Korvane-Reply";
 inline constexpr std::string_view kReplyOnChannel = "channel";
 inline constexpr std::size_t kLargeReplyBytes = 256 * 1024;
+// A channel the page never listens on (the ids it hands out start at 1): what is sent on it is
+// taken in and dropped.
+inline constexpr std::uint64_t kUnheardChannel = 0;
 // A large reply that is an object with a long array (a snapshot's records) goes in parts of
 // about this much text, one script evaluation each: one parse of tens of megabytes would hold
 // the page's thread, unpainted, for seconds.
 inline constexpr std::size_t kReplyPartBytes = 1024 * 1024;
+// A caller that reads the reply as text (a plain fetch of its response) may say so: a large
+// reply then travels on the reply channel as text in pieces and is handed over whole, unparsed,
+// for the caller to take as the response's text.
+inline constexpr std::string_view kReplyTextHeader = "X-Korvane-Reply-Text";
 // A caller that expects a byte array may ask for it in bytes form: the command then writes it as
 // a string of its base64 (`Call::byte_array`), which the page decodes into a Uint8Array.
 inline constexpr std::string_view kReplyFormHeader = "X-Korvane-Reply-Form";
@@ -54,9 +61,10 @@ struct IpcRequest {
   std::string origin;
   std::string token;
   std::string content_type;
-  std::string reply_channel;  // the reply channel header, empty when the call named none
-  std::string reply_form;     // the reply form header, empty when the call named none
-  std::string bytes_lengths;  // the byte-array header, empty when the arguments are JSON only
+  std::string reply_channel;   // the reply channel header, empty when the call named none
+  std::string reply_form;      // the reply form header, empty when the call named none
+  std::string bytes_lengths;   // the byte-array header, empty when the arguments are JSON only
+  bool reply_as_text = false;  // the call carried the reply text header
   // At most the bridge's cap plus one byte: the reader stops there.
   RawBody body;
 };
@@ -78,6 +86,12 @@ std::optional<std::string> refusal(const IpcRequest& request, std::string_view a
 
 // The command named by an IPC path, percent-decoded; none when the path is not an IPC path.
 std::optional<std::string> ipc_command(std::string_view path);
+
+// The scripts that hand a large reply to the page on `channel`, one evaluation each: an object
+// with a long array in parts of their own; else the JSON text, in pieces of their own when it is
+// longer than a part, its strings longer than a part carried apart and never parsed. Empty when
+// the reply goes as one message.
+std::vector<std::string> large_reply_scripts(std::uint64_t channel, const std::string& json);
 
 using CommandHandler = std::function<bool(Invocation)>;
 

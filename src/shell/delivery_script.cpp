@@ -86,10 +86,12 @@ void append_text_pieces(std::vector<std::string>& scripts, std::uint64_t channel
 }  // namespace
 
 std::vector<std::string> text_piece_scripts(std::uint64_t channel, std::string_view json,
-                                            std::size_t piece_bytes) {
+                                            std::size_t piece_bytes, TextEnd end) {
   std::vector<std::string> scripts;
   append_text_pieces(scripts, channel, json, piece_bytes);
-  scripts.push_back(fmt::format("window.__KORVANE_INTERNALS__.deliverParsed({});", channel));
+  scripts.push_back(fmt::format("window.__KORVANE_INTERNALS__.{}({});",
+                                end == TextEnd::Parsed ? "deliverParsed" : "deliverWhole",
+                                channel));
   return scripts;
 }
 

@@ -23,12 +23,16 @@ std::string part_delivery_script(std::uint64_t channel, std::string_view array_j
 std::string joined_delivery_script(std::uint64_t channel, std::string_view object_json,
                                    std::string_view key_literal);
 
+// What the last script does with the joined text: parse it once, or hand it over whole as a
+// string for a caller that reads the reply as text.
+enum class TextEnd { Parsed, Whole };
+
 // A large reply that is not cut into parts: its text in pieces of about `piece_bytes` (never
-// inside a UTF-8 sequence), one evaluation each, and a last script that parses the joined text
-// once. Carrying ten megabytes into the page in one evaluation holds it unpainted for a third
-// of a second; the parse alone takes a fifth of that.
+// inside a UTF-8 sequence), one evaluation each, and a last script that takes the joined text.
+// Carrying ten megabytes into the page in one evaluation holds it unpainted for a third of a
+// second; the parse alone takes a fifth of that.
 std::vector<std::string> text_piece_scripts(std::uint64_t channel, std::string_view json,
-                                            std::size_t piece_bytes);
+                                            std::size_t piece_bytes, TextEnd end = TextEnd::Parsed);
 
 // A large reply with long strings (see reply_parts.hpp): each string's characters in pieces
 // and a script that closes it; then the rest of the text, each of those strings written as "",

@@ -72,6 +72,11 @@ ShellBuilder& ShellBuilder::page_task(PageTask task) {
   return *this;
 }
 
+ShellBuilder& ShellBuilder::idle_reply(std::function<std::string()> reply) {
+  idle_reply_ = std::move(reply);
+  return *this;
+}
+
 std::expected<void, std::string> ShellBuilder::run(const AppContext& context,
                                                    const LaunchOptions& options) {
   return run_desktop_shell(*this, context, options);

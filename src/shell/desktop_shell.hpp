@@ -66,6 +66,12 @@ class ShellBuilder {
   // Replaces the handler in place (the default one answers no command).
   ShellBuilder& command_handler(CommandHandler handler);
   ShellBuilder& page_task(PageTask task);
+  // A reply like the largest the page asks for, made once on a thread of its own after the page
+  // has loaded and painted its first frames (the welcome card), then cut into the page's
+  // scripts and handed to the page on a channel nobody listens to. The first large reply the
+  // user waits for then finds the memory of both processes handed out and the page's parse of
+  // such a reply already run once.
+  ShellBuilder& idle_reply(std::function<std::string()> reply);
 
   // Runs the event loop until the window is closed.
   std::expected<void, std::string> run(const AppContext& context, const LaunchOptions& options);
@@ -73,12 +79,14 @@ class ShellBuilder {
   const std::vector<Plugin>& plugins() const { return plugins_; }
   const CommandHandler& handler() const { return handler_; }
   const std::optional<PageTask>& task() const { return task_; }
+  const std::function<std::string()>& idle_reply() const { return idle_reply_; }
 
  private:
   std::vector<Plugin> plugins_;
   StateRegistry states_;
   CommandHandler handler_;
   std::optional<PageTask> task_;
+  std::function<std::string()> idle_reply_;
 };
 
 // The platform's event loop, window and webview.

@@ -2,6 +2,7 @@
 
 #include "file_watch/file_watch_state.hpp"
 #include "lib/managed_states.hpp"
+#include "protocol/largest_sample.hpp"
 
 #include <fmt/format.h>
 #include <pthread.h>
@@ -74,6 +75,9 @@ void run_application(std::vector<std::string> argv) {
   builder.command_handler([](Invocation invocation) {
     return dispatch_command(command_table(), std::move(invocation));
   });
+  // The front end asks for a snapshot's records as tables: the largest snapshot's reply of that
+  // form readies the memory and the page's parse for the user's first large capture or file.
+  builder.idle_reply(largest_sample_table_reply);
   AppContext context = build_context_on_large_stack(build_app_context);
   if (auto ran = builder.run(context, options); !ran) {
     fatal(fmt::format("error while running the application: {}", ran.error()));

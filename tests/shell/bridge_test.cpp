@@ -1,4 +1,5 @@
 #include "shell/bridge.hpp"
+#include "protocol/largest_sample.hpp"
 #include "shell/app_config.hpp"
 #include "shell/delivery_script.hpp"
 
@@ -7,6 +8,7 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <boost/json.hpp>
 
 #include <algorithm>
 #include <array>
@@ -177,6 +179,7 @@ class BridgeTest : public testing::Test {
             .reply_channel = "",
             .reply_form = "",
             .bytes_lengths = "",
+            .reply_as_text = false,
             .body = {body.begin(), body.end()}};
   }
 
@@ -499,6 +502,29 @@ TEST_F(BridgeTest, OnlyTheTableFormTellsTheCommandThatTheCallerTakesTables) {
   }
 }
 
+TEST_F(BridgeTest, ACallerThatReadsTextGetsALargeReplyWholeAsTextWhateverItsShape) {
+  // An object with a long array, which would otherwise come in parts for the page to join.
+  constexpr int kCount = 400000;
+  IpcRequest request = post("counted_list_reply", fmt::format(R"({{"count":{}}})", kCount));
+  request.reply_channel = "5";
+  request.reply_as_text = true;
+  IpcResponse r = call(std::move(request));
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body, "");
+  ASSERT_GE(events_.size(), 3u);
+  const std::string piece = "window.__KORVANE_INTERNALS__.deliverText(5,'";
+  std::string text;
+  for (std::size_t i = 0; i + 2 < events_.size(); ++i) {
+    ASSERT_TRUE(events_[i].starts_with(piece)) << events_[i].substr(0, 80);
+    text += events_[i].substr(piece.size(), events_[i].size() - piece.size() - 3);
+  }
+  std::string list;
+  for (int i = 0; i < kCount; ++i) list += (i ? "," : "") + std::to_string(i);
+  EXPECT_EQ(text, fmt::format(R"({{"count":{},"list":[{}]}})", kCount, list));
+  EXPECT_EQ(events_[events_.size() - 2], "window.__KORVANE_INTERNALS__.deliverWhole(5);");
+  EXPECT_EQ(events_.back(), "reply");
+}
+
 TEST_F(BridgeTest, AnObjectWithALongArrayReachesThePageInPartsOfTheirOwn) {
   constexpr int kCount = 400000;
   IpcRequest request = post("counted_list_reply", fmt::format(R"({{"count":{}}})", kCount));
@@ -598,6 +624,17 @@ TEST(Grants, OnlyTheWindowsGrantedCommandsAreAllowed) {
   EXPECT_FALSE(is_granted(grants, "other", process, "restart"));
   for (const auto& c : updater.default_set) EXPECT_TRUE(is_granted(grants, "main", updater, c));
   EXPECT_FALSE(is_granted(grants, "main", updater, "uninstall"));
+}
+
+TEST(IdleReply, TheLargestSampleTakesTheRoadOfALargeSnapshotsTableReply) {
+  const std::string reply = largest_sample_table_reply();
+  const auto table = boost::json::parse(reply).at("records").as_object();
+  EXPECT_EQ(table.at("count").as_int64(), static_cast<std::int64_t>(kLargestRecordCount));
+  // Its table data is carried apart in pieces and put back unparsed, as a real snapshot's is.
+  const std::vector<std::string> scripts = large_reply_scripts(kUnheardChannel, reply);
+  ASSERT_GT(scripts.size(), 4u);
+  EXPECT_EQ(scripts.back(),
+            R"(window.__KORVANE_INTERNALS__.deliverSpliced(0,[["records","data"]]);)");
 }
 
 }  // namespace

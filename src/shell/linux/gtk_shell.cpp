@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 
 namespace korvane::shell {
 namespace {
@@ -24,10 +26,12 @@ struct Shell {
   const AppContext* context = nullptr;
   WebKitWebView* view = nullptr;
   std::string origin;
-  std::unique_ptr<OrderedQueue> queue;
+  // Shared with the idle reply's thread, which may still post when the window has closed.
+  std::shared_ptr<OrderedQueue> queue;
   std::unique_ptr<PluginRouter> plugins;
   std::unique_ptr<Bridge> bridge;
   std::optional<PageTask> task;
+  std::function<std::string()> idle_reply;
 };
 
 std::string header(SoupMessageHeaders* headers, const char* name) {
@@ -100,6 +104,7 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
                  .reply_channel = header(headers, kReplyChannelHeader.data()),
                  .reply_form = header(headers, kReplyFormHeader.data()),
                  .bytes_lengths = header(headers, kBytesHeader.data()),
+                 .reply_as_text = !header(headers, kReplyTextHeader.data()).empty(),
                  .body = read_body(webkit_uri_scheme_request_get_http_body(request))};
   g_object_ref(request);
   shell.bridge->handle(std::move(ipc), [request](const IpcResponse& r) {
@@ -195,9 +200,41 @@ void on_task_done(GObject* view, GAsyncResult* result, gpointer data) {
   gtk_main_quit();
 }
 
+// Resolves once the page has painted two frames after its load, or after a second when no
+// frame comes (a hidden window paints none).
+constexpr const char* kAfterFirstFrames = R"js(
+await new Promise((resolve) => {
+  requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(resolve)));
+  setTimeout(resolve, 1000);
+});
+)js";
+
+void on_first_frames(GObject* view, GAsyncResult* result, gpointer data) {
+  auto& shell = *static_cast<Shell*>(data);
+  JSCValue* value =
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+  if (value) g_object_unref(value);
+  if (!shell.idle_reply) return;
+  // Its own thread: the calls on the lane never wait for it.
+  std::thread([reply = std::exchange(shell.idle_reply, nullptr), queue = shell.queue] {
+    try {
+      for (std::string& script : large_reply_scripts(kUnheardChannel, reply())) {
+        queue->post_evaluation(std::move(script));
+      }
+    } catch (...) {
+      // Only readiness is lost: the first large reply pays for its memory itself.
+    }
+  }).detach();
+}
+
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   auto& shell = *static_cast<Shell*>(data);
-  if (event != WEBKIT_LOAD_FINISHED || !shell.task) return;
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  if (shell.idle_reply) {
+    webkit_web_view_call_async_javascript_function(view, kAfterFirstFrames, -1, nullptr, nullptr,
+                                                   nullptr, nullptr, on_first_frames, &shell);
+  }
+  if (!shell.task) return;
   webkit_web_view_call_async_javascript_function(view, shell.task->script.c_str(), -1, nullptr,
                                                  nullptr, nullptr, nullptr, on_task_done, &shell);
 }
@@ -242,7 +279,7 @@ std::expected<void, std::string> run_desktop_shell(ShellBuilder& builder, const 
   gchar* uuid = g_uuid_string_random();
   const std::string token = uuid;
   g_free(uuid);
-  shell.queue = std::make_unique<OrderedQueue>(
+  shell.queue = std::make_shared<OrderedQueue>(
       [] {
         g_idle_add_full(
             G_PRIORITY_DEFAULT,
@@ -281,6 +318,7 @@ std::expected<void, std::string> run_desktop_shell(ShellBuilder& builder, const 
   webkit_settings_set_enable_developer_extras(settings, wc.devtools);
   g_signal_connect(shell.view, "decide-policy", G_CALLBACK(on_decide_policy), &shell);
   shell.task = builder.task();
+  shell.idle_reply = builder.idle_reply();
   g_signal_connect(shell.view, "load-changed", G_CALLBACK(on_load_changed), &shell);
   g_signal_connect(shell.view, "close",
                    G_CALLBACK(+[](WebKitWebView*, gpointer) { gtk_main_quit(); }), nullptr);
