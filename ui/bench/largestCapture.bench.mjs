@@ -1,9 +1,12 @@
 // The largest snapshot (65,535 records with metadata, 3,145,812 bytes) in the real window under
 // Xvfb, against the simulated target on loopback TCP:
-//   - a single capture and an opened file, each from the user's click or file choice to the
-//     painted table, with where the time went (transfer and progress, the capture reply, the
-//     decode call and its reply, the page's work after it), the visible progress updates and the
-//     longest gap between painted frames;
+//   - the first capture of a freshly started window (several windows, each started anew), from
+//     the user's click to the painted table, with the time from start to the welcome card;
+//   - the later captures in one window (up to the tenth), and the resident memory of the
+//     window's processes after each and after clearing;
+//   - for each capture and for an opened file, where the time went (transfer and progress, the
+//     capture reply, the decode call and its reply, the page's work after it), the visible
+//     progress updates and the longest gap between painted frames;
 //   - a capture over a slower link (64 KiB every 25 ms), for the rate of painted progress updates;
 //   - live capture of the same target: the time between polls and the resident memory of all the
 //     window's processes, then after stopping and clearing.
@@ -18,13 +21,16 @@ import { connect } from 'node:net';
 import { tmpdir, loadavg } from 'node:os';
 import { join } from 'node:path';
 
-import { By } from 'selenium-webdriver';
+import { By, until } from 'selenium-webdriver';
 
 import { installWindowProbe } from './windowProbe.mjs';
 
 import { median, startModuleServer } from './harnessBench.mjs';
 
 const rounds = 3;
+// Fresh windows for the first capture; the last one goes on to the later captures.
+const freshWindows = 3;
+const capturesInOneWindow = 10;
 const liveSeconds = Number(process.env.KORVANE_BENCH_LIVE_SECONDS ?? 120);
 const records = 65_535;
 
@@ -121,7 +127,7 @@ function describeRun(r) {
   };
 }
 
-function printRuns(title, runs, baselineMs) {
+function printRuns(title, runs, baselineMs, targetMs = 1500) {
   console.log(`${title}, ${runs.length} runs (median; each run's figures below)`);
   for (const [i, d] of runs.entries()) {
     const span =
@@ -141,11 +147,20 @@ function printRuns(title, runs, baselineMs) {
   }
   const painted = median(runs.map((d) => d.painted));
   console.log(
-    `  request to painted table ${fmt(painted)}  ratio to the bare transfer ${(painted / baselineMs).toFixed(1)}  (target: under 1500 ms)`,
+    `  request to painted table ${fmt(painted)}  ratio to the bare transfer ${(painted / baselineMs).toFixed(1)}  (target: under ${targetMs} ms)`,
   );
   console.log(
     `  longest painted-frame gap ${fmt(Math.max(...runs.map((d) => d.gap)))}  (target: at most 200 ms)`,
   );
+}
+
+// The demo switch replaces everything loaded with a fresh session.
+async function clearSession(driver) {
+  for (const entry of ['Load Demo', 'Clear Demo']) {
+    await driver.findElement(By.css('button[aria-controls="toolbar-more"]')).click();
+    await actions.clickButton(driver, entry);
+  }
+  await actions.waitForStatus(driver, /^Returned to clean workspace$/);
 }
 
 async function measure(driver, trigger, doneStatus, act) {
@@ -183,9 +198,22 @@ const slowSim = await startSimulatedTarget([
   '--gap-ms',
   '25',
 ]);
-const app = await startApp();
-const { driver } = app;
-await driver.manage().setTimeouts({ script: 60_000 });
+// A freshly started window, with the time from asking for it to its welcome card.
+async function startWindow() {
+  const t0 = performance.now();
+  const started = await startApp();
+  await started.driver.wait(until.elementLocated(By.css('.welcome-hero-card')), 15_000);
+  const welcomeMs = performance.now() - t0;
+  await started.driver.manage().setTimeouts({ script: 60_000 });
+  await started.driver.executeScript(`(${installWindowProbe})()`);
+  return { app: started, welcomeMs };
+}
+
+const captureText = `^Captured ${snapshot.length} bytes from hardware: PROF-BIN v5, ${records} records\\.`;
+const capture = (driver) =>
+  measure(driver, 'click', captureText, () => actions.clickButton(driver, 'Capture'));
+
+let app = null;
 try {
   console.log(
     `largest snapshot ${snapshot.length} bytes, ${records} records; load average ${loadavg()
@@ -197,20 +225,52 @@ try {
   const transferMs = median(transfers);
   console.log(`  bare transfer over loopback (baseline)  ${fmt(transferMs)}`);
 
-  await driver.executeScript(`(${installWindowProbe})()`);
-  await sleep(2000);
-  const idleMb = windowResidentMb();
-  await actions.connectTcpTarget(driver, sim.address);
-
-  const captureText = `^Captured ${snapshot.length} bytes from hardware: PROF-BIN v5, ${records} records\\.`;
-  const captures = [];
-  for (let r = 0; r < rounds; r++) {
-    captures.push(
-      await measure(driver, 'click', captureText, () => actions.clickButton(driver, 'Capture')),
-    );
+  // The first capture of each fresh window, after the pause a user takes before connecting.
+  const firsts = [];
+  const starts = [];
+  let idleMb = 0;
+  for (let w = 0; w < freshWindows; w++) {
+    await app?.close();
+    const started = await startWindow();
+    app = started.app;
+    starts.push(started);
+    await sleep(2000);
+    idleMb = windowResidentMb();
+    await actions.connectTcpTarget(app.driver, sim.address);
+    firsts.push(await capture(app.driver));
     await sleep(500);
+    firsts.at(-1).residentMb = windowResidentMb();
   }
-  printRuns('capture over loopback TCP', captures, transferMs);
+
+  const { driver } = app;
+  console.log(
+    `start to welcome card, ${freshWindows} windows: median ${fmt(median(starts.map((s) => s.welcomeMs)))} ` +
+      `(${starts.map((s) => s.welcomeMs.toFixed(0)).join(', ')} ms)`,
+  );
+  printRuns('first capture of a freshly started window', firsts, transferMs, 1000);
+
+  // Later captures in the last window, with its memory after each, then after clearing.
+  const later = [];
+  for (let r = 1; r < capturesInOneWindow; r++) {
+    await sleep(500);
+    later.push(await capture(driver));
+    await sleep(500);
+    later.at(-1).residentMb = windowResidentMb();
+  }
+  printRuns(`later captures in one window (2nd to ${capturesInOneWindow}th)`, later, transferMs);
+  const firstMb = firsts.at(-1).residentMb;
+  console.log(
+    `  resident memory: idle ${idleMb.toFixed(0)} MB, after each capture ` +
+      [firstMb, ...later.map((d) => d.residentMb)].map((mb) => mb.toFixed(0)).join(', ') +
+      ' MB',
+  );
+  await clearSession(driver);
+  await sleep(10_000);
+  const afterTenMb = windowResidentMb();
+  console.log(
+    `  10 s after ${capturesInOneWindow} captures and a clear ${afterTenMb.toFixed(0)} MB, ratio to after the first capture ` +
+      `${(afterTenMb / firstMb).toFixed(2)}  (target: at most 1.20)`,
+  );
 
   // A slower link, so that progress has a transfer to show: 64 KiB every 25 ms, about 1.2 s.
   const reconnect = async (address) => {
@@ -219,7 +279,8 @@ try {
     await actions.waitForStatus(driver, /^Target TCP\/RTT connection closed\.$/);
     await actions.connectTcpTarget(driver, address);
   };
-  await reconnect(slowSim.address);
+  // Clearing left the demo, which ended the link.
+  await actions.connectTcpTarget(driver, slowSim.address);
   const slow = await measure(driver, 'click', captureText, () =>
     actions.clickButton(driver, 'Capture'),
   );
@@ -277,18 +338,14 @@ try {
   );
 
   // Stop and clear: the demo switch replaces everything loaded with a fresh session.
-  for (const entry of ['Load Demo', 'Clear Demo']) {
-    await driver.findElement(By.css('button[aria-controls="toolbar-more"]')).click();
-    await actions.clickButton(driver, entry);
-  }
-  await actions.waitForStatus(driver, /^Returned to clean workspace$/);
+  await clearSession(driver);
   await sleep(10_000);
   const clearedMb = windowResidentMb();
   console.log(
     `  10 s after stopping and clearing ${clearedMb.toFixed(0)} MB, ratio to idle ${(clearedMb / idleMb).toFixed(2)}, to before live ${(clearedMb / beforeLiveMb).toFixed(2)}  (target: within 20 % of before)`,
   );
 } finally {
-  await app.close();
+  await app?.close();
   sim.stop();
   slowSim.stop();
   await vite.close();
