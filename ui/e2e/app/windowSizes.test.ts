@@ -240,5 +240,6 @@ describe('the workbench at the window sizes', () => {
     const status = await waitForStatus(driver, /^Exported PROF-BIN v5 binary .* as a_rather/);
     expect(status.length).toBeGreaterThan(150);
     await waitForNoFaults(driver, statusLineOnOneRow, 'status line');
+    await screenshot(driver, 'window-status-line-1100x720');
   });
 });
