@@ -242,7 +242,7 @@ try {
     firsts.at(-1).residentMb = windowResidentMb();
   }
 
-  const { driver } = app;
+  let { driver } = app;
   console.log(
     `start to welcome card, ${freshWindows} windows: median ${fmt(median(starts.map((s) => s.welcomeMs)))} ` +
       `(${starts.map((s) => s.welcomeMs.toFixed(0)).join(', ')} ms)`,
@@ -279,7 +279,10 @@ try {
     await actions.waitForStatus(driver, /^Target TCP\/RTT connection closed\.$/);
     await actions.connectTcpTarget(driver, address);
   };
-  // Clearing left the demo, which ended the link.
+  // The rest in a window of its own, connected afresh: clearing left the demo and the link.
+  await app.close();
+  app = (await startWindow()).app;
+  ({ driver } = app);
   await actions.connectTcpTarget(driver, slowSim.address);
   const slow = await measure(driver, 'click', captureText, () =>
     actions.clickButton(driver, 'Capture'),
