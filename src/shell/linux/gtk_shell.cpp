@@ -272,7 +272,9 @@ std::expected<void, std::string> run_desktop_shell(ShellBuilder& builder, const 
   if (!gtk_init_check(nullptr, nullptr)) return std::unexpected("cannot open the display");
   const WindowConfig& wc = context.config->window;
 
-  static Shell shell;
+  // Never destroyed: the runtime's threads, which are never stopped either, may still post a
+  // reply through the bridge and its queue while the process exits after the window closed.
+  static Shell& shell = *new Shell;
   shell.context = &context;
   shell.origin =
       options.dev_server ? std::string(context.config->build.dev_url) : std::string(kAppOrigin);
