@@ -17,12 +17,6 @@ std::size_t JsonTable::column(std::string_view key, std::string_view kind, std::
   return at;
 }
 
-std::uint32_t JsonTable::intern(std::string_view text) {
-  auto [found, added] = index_.try_emplace(text, static_cast<std::uint32_t>(strings_.size()));
-  if (added) strings_.push_back(text);
-  return found->second;
-}
-
 void JsonTable::write(JsonWriter& out) const {
   out.begin_object();
   out.key("__table__").value(1);
@@ -36,9 +30,18 @@ void JsonTable::write(JsonWriter& out) const {
     out.end_object();
   }
   out.end_array();
-  out.key("strings").begin_array();
-  for (std::string_view s : strings_) out.value(s);
-  out.end_array();
+  // Tens of thousands of short texts: written in one step rather than a call each.
+  std::size_t most = 2 + JsonCursor::string_room(texts_.chars()) + 3 * texts_.size();
+  out.key("strings").value_with(most, [&](char* at) {
+    JsonCursor c(at);
+    c.raw("[");
+    for (std::size_t n = 0; n < texts_.size(); ++n) {
+      if (n > 0) c.raw(",");
+      c.string(texts_.text(n));
+    }
+    c.raw("]");
+    return c.end();
+  });
   // Megabytes of base64: written in place rather than built and copied.
   out.key("data").value_with(base64_size(data_.size()) + 2, [&](char* at) {
     *at++ = '"';

@@ -15,13 +15,13 @@
 #pragma once
 
 #include "lib/json_writer.hpp"
+#include "lib/text_index.hpp"
 
 #include <cstdint>
 #include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace korvane {
@@ -48,11 +48,10 @@ class JsonTable {
     std::size_t at = column(key, "f64", 1, sizeof(double));
     for (std::size_t i = 0; i < count_; ++i) at = put<double>(at, get(i));
   }
-  // The texts must outlive the table.
   template <class Get>
   void text(std::string_view key, Get get) {
     std::size_t at = column(key, "str", 1, sizeof(std::uint32_t));
-    for (std::size_t i = 0; i < count_; ++i) at = put<std::uint32_t>(at, intern(get(i)));
+    for (std::size_t i = 0; i < count_; ++i) at = put<std::uint32_t>(at, texts_.intern(get(i)));
   }
 
   void write(JsonWriter& out) const;
@@ -72,13 +71,11 @@ class JsonTable {
     std::memcpy(data_.data() + at, &value, sizeof value);
     return at + sizeof value;
   }
-  std::uint32_t intern(std::string_view text);
 
   std::size_t count_;
   std::vector<Column> columns_;
   std::vector<std::uint8_t> data_;
-  std::vector<std::string_view> strings_;
-  std::unordered_map<std::string_view, std::uint32_t> index_;
+  TextIndex texts_;
 };
 
 }  // namespace korvane

@@ -3,40 +3,34 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 
 namespace korvane::shell {
 namespace {
 
-// The escape of a character that cannot stand as itself in a single-quoted script string
-// literal; null for any other.
-const char* escape_of(char c) {
-  switch (c) {
-    case '\\':
-      return "\\\\";
-    case '\'':
-      return "\\'";
-    case '\n':
-      return "\\n";
-    case '\r':
-      return "\\r";
-    default:
-      return nullptr;
-  }
-}
+// The characters that cannot stand as themselves in a single-quoted script string literal, and
+// their escapes.
+constexpr std::array<char, 4> kEscaped = {'\\', '\'', '\n', '\r'};
+constexpr std::array<std::string_view, 4> kEscapes = {"\\\\", "\\'", "\\n", "\\r"};
 
-// Appends `text` as the inside of a single-quoted script string literal. The runs between
-// escapes go in whole: most of a large reply (base64, numbers) has none.
+// Appends `text` as the inside of a single-quoted script string literal. Most of a large reply
+// (base64, numbers) has no character to escape: the next of each is found with a bulk search,
+// and the runs between them go in whole.
 void append_literal(std::string& js, std::string_view text) {
+  auto find = [&](std::size_t k, std::size_t from) {
+    return std::min(text.find(kEscaped[k], from), text.size());
+  };
+  std::array<std::size_t, kEscaped.size()> next{};
+  for (std::size_t k = 0; k < next.size(); ++k) next[k] = find(k, 0);
   js.reserve(js.size() + text.size() + text.size() / 64 + 16);
-  std::size_t run = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char* escaped = escape_of(text[i]);
-    if (!escaped) continue;
-    js.append(text, run, i - run);
-    js += escaped;
-    run = i + 1;
+  for (std::size_t run = 0;;) {
+    auto k = static_cast<std::size_t>(std::min_element(next.begin(), next.end()) - next.begin());
+    js.append(text.substr(run, next[k] - run));
+    if (next[k] == text.size()) return;
+    js += kEscapes[k];
+    run = next[k] + 1;
+    next[k] = find(k, run);
   }
-  js.append(text, run);
 }
 
 // `function(channel,JSON.parse('json')` and `tail`: the JSON in a string literal.

@@ -3,22 +3,30 @@
 namespace korvane::shell {
 namespace {
 
+// Where the quote that closes a string is, searching from `i` inside it; the text's size when
+// there is none. A quote closes the string unless an odd run of backslashes stands before it.
+// The search for quotes goes in bulk: most of a large reply's text is long strings.
+std::size_t closing_quote(std::string_view json, std::size_t i) {
+  for (;;) {
+    std::size_t quote = json.find('"', i);
+    if (quote == std::string_view::npos) return json.size();
+    std::size_t run = quote;
+    while (run > i && json[run - 1] == '\\') --run;
+    if ((quote - run) % 2 == 0) return quote;
+    i = quote + 1;
+  }
+}
+
 // Walks one JSON value of text that is known to be valid: strings, nested arrays and objects
 // are passed over whole. Returns the index just after the value.
 std::size_t skip_value(std::string_view json, std::size_t i) {
   int depth = 0;
-  bool in_string = false;
   for (; i < json.size(); ++i) {
     char c = json[i];
-    if (in_string) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        in_string = false;
-        if (depth == 0) return i + 1;
-      }
-    } else if (c == '"') {
-      in_string = true;
+    if (c == '"') {
+      i = closing_quote(json, i + 1);
+      if (i == json.size()) return i;
+      if (depth == 0) return i + 1;
     } else if (c == '[' || c == '{') {
       ++depth;
     } else if (c == ']' || c == '}') {
@@ -77,10 +85,10 @@ class LongStringFinder {
     for (i = skip_space(json_, i + 1); i < json_.size() && json_[i] != '}' && json_[i] != ']';) {
       if (object) {
         std::size_t key_end = skip_value(json_, i);
-        path_.push_back(std::string(json_.substr(i, key_end - i)));
+        path_.push_back({.key = json_.substr(i, key_end - i), .index = 0});
         i = skip_space(json_, key_end) + 1;
       } else {
-        path_.push_back(std::to_string(index++));
+        path_.push_back({.key = {}, .index = index++});
       }
       value(i, depth + 1);
       path_.pop_back();
@@ -92,16 +100,27 @@ class LongStringFinder {
 
   std::string path_text() const {
     std::string out = "[";
-    for (const std::string& step : path_) {
+    for (const Step& step : path_) {
       if (out.size() > 1) out += ',';
-      out += step;
+      if (step.key.empty()) {
+        out += std::to_string(step.index);
+      } else {
+        out += step.key;
+      }
     }
     return out + "]";
   }
 
+  // A member's name as its JSON literal, or (with no name) an element's index. Only the path of
+  // a long string is ever written out, and an array may hold a hundred thousand short ones.
+  struct Step {
+    std::string_view key;
+    std::size_t index;
+  };
+
   std::string_view json_;
   std::size_t min_;
-  std::vector<std::string> path_;
+  std::vector<Step> path_;
   std::vector<LongString> found_;
 };
 

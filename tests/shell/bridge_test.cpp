@@ -588,6 +588,11 @@ TEST(DeliveryScript, CarriesTheJsonAsAStringLiteralForJsonParse) {
       {R"("it's")", R"("it\'s")"},
       {"[1,\n2\r]", R"([1,\n2\r])"},
       {"\"\xe2\x80\xa8\"", "\"\xe2\x80\xa8\""},
+      // Escapes side by side, first and last; other bytes, valid UTF-8 or not, as they are.
+      {"\\'\n\r\xc3\xa9\xff\x80\t\r\n'\\", R"(\\\'\n\r)"
+                                           "\xc3\xa9\xff\x80\t"
+                                           R"(\r\n\'\\)"},
+      {"", ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(delivery_script(7, c.json),

@@ -61,6 +61,9 @@ TEST(LongPlainStrings, FindsLongUnescapedStringValuesWithTheirPlace) {
       {R"({"k\"ey":"xxxxx"})", {{R"(["k\"ey"])", "xxxxx"}}},
       // Escaped, short, or a key: not carried apart.
       {R"({"a":"xx\nxxxx","b":"xxxx","xxxxxxxx":1})", {}},
+      // A quote after an even run of backslashes closes its string; after an odd run it does not.
+      {R"({"a":"q\\","b":"xxxxx"})", {{R"(["b"])", "xxxxx"}}},
+      {R"(["\\\"\\\\\"","yyyyy",5])", {{"[1]", "yyyyy"}}},
       // Deeper than a reply's records are.
       {R"([[[[[[[[[["xxxxx"]]]]]]]]]])", {}},
   };
