@@ -86,7 +86,8 @@ void write_record(JsonWriter& out, const DumpRecord& r) {
   });
 }
 
-// The same members in the same order as `write_record`, one column each.
+// The same members in the same order as `write_record`, one column each. The page rebuilds
+// exactly these columns fastest (ui/platform/snapshotRecordRows.ts): change both together.
 void write_record_table(JsonWriter& out, const std::vector<DumpRecord>& records) {
   JsonTable table(records.size());
   auto u32 = [&](std::string_view key, std::uint32_t DumpRecord::*field) {

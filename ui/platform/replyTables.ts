@@ -1,52 +1,40 @@
-// Rebuilds the objects of a reply whose long record lists came as tables (the native core's
-// lib/json_table.hpp): the member names once, each member's values as a column of binary
-// numbers, the texts once each. The rebuilt objects are those the JSON text would have given:
-// the same members in the same order, numbers as doubles, a double that is not finite as null,
-// a member with several values per object as a plain array.
+// Rebuilds the objects of a reply whose long record lists came as tables (see tableColumns.ts).
+// The rebuilt objects are those the JSON text would have given: the same members in the same
+// order, numbers as doubles, a double that is not finite as null, a member with several values
+// per object as a plain array.
 
-import { fromBase64 } from './base64';
-
-interface TableColumn {
-  key: string;
-  kind: 'u32' | 'f64' | 'str';
-  size?: number;
-}
-
-interface Table {
-  __table__: 1;
-  count: number;
-  columns: TableColumn[];
-  strings: string[];
-  data: string;
-}
+import { base64Capacity, base64Into } from './base64';
+import { snapshotRecordRows, type FillRows } from './snapshotRecordRows';
+import { columnValues, finiteOrNull, isTable, type ColumnValues, type Table } from './tableColumns';
 
 // Objects rebuilt between two chances for the page to paint.
 const sliceRecords = 4096;
 
-function isTable(value: unknown): value is Table {
-  return typeof value === 'object' && value !== null && '__table__' in value;
-}
-
 type Read = (i: number) => unknown;
 
-// One reader per column over its stretch of the data, which starts at a multiple of 8 bytes.
-function columnReaders(table: Table, buffer: ArrayBuffer): Read[] {
-  let at = 0;
-  return table.columns.map(({ kind, size = 1 }) => {
-    at = Math.ceil(at / 8) * 8;
-    const n = table.count * size;
-    const values =
-      kind === 'f64' ? new Float64Array(buffer, at, n) : new Uint32Array(buffer, at, n);
-    at += n * values.BYTES_PER_ELEMENT;
-    const one: Read =
-      kind === 'str'
-        ? (i) => table.strings[values[i] as number]
-        : kind === 'f64'
-          ? (i) => {
-              const v = values[i] as number;
-              return Number.isFinite(v) ? v : null;
-            }
-          : (i) => values[i];
+function columnReader(values: ColumnValues, kind: string, strings: string[]): Read {
+  if (kind === 'str') return (i) => strings[values[i] as number];
+  if (kind === 'f64') return (i) => finiteOrNull(values[i] as number);
+  return (i) => values[i];
+}
+
+// Defined, not assigned: a member named "__proto__" must stay a plain member.
+function define(target: object, key: string, value: unknown): void {
+  Object.defineProperty(target, key, {
+    value,
+    enumerable: true,
+    writable: true,
+    configurable: true,
+  });
+}
+
+// Any table: each record starts as a copy of one with all the members in order, so it is made
+// at its final shape at once and filling a member never reshapes it; an own member named
+// "__proto__" is then a plain member that assignment fills like any other.
+function anyRows(table: Table, values: ColumnValues[]): FillRows {
+  const keys = table.columns.map((c) => c.key);
+  const reads = table.columns.map(({ kind, size = 1 }, c): Read => {
+    const one = columnReader(values[c] as ColumnValues, kind, table.strings);
     if (size === 1) return one;
     return (i) => {
       const list = new Array<unknown>(size);
@@ -54,6 +42,17 @@ function columnReaders(table: Table, buffer: ArrayBuffer): Read[] {
       return list;
     };
   });
+  const template: Record<string, unknown> = {};
+  for (const key of keys) define(template, key, null);
+  return (records, start, end) => {
+    for (let i = start; i < end; i++) records[i] = { ...template };
+    // A member at a time, so each loop stores the same member of same-shaped objects.
+    for (let c = 0; c < keys.length; c++) {
+      const key = keys[c] as string;
+      const read = reads[c] as Read;
+      for (let i = start; i < end; i++) (records[i] as Record<string, unknown>)[key] = read(i);
+    }
+  };
 }
 
 // Yields to the page so it can paint between slices of a long rebuild. A message rather than a
@@ -69,37 +68,36 @@ function nextTask(): Promise<void> {
   });
 }
 
-// Defined, not assigned: a member named "__proto__" must stay a plain member.
-function define(target: Record<string, unknown>, key: string, value: unknown): void {
-  Object.defineProperty(target, key, {
-    value,
-    enumerable: true,
-    writable: true,
-    configurable: true,
-  });
+// The buffer the last table was decoded into, kept for the next: the values are copied out into
+// the objects, and a fresh buffer of megabytes for every capture cost the window several times
+// what decoding into it does (its allocation and the garbage collections it brings on). A table
+// decoded while another is still being rebuilt gets a buffer of its own.
+let spareData: Uint8Array | null = null;
+
+function takeData(size: number): Uint8Array {
+  const data = spareData !== null && spareData.length >= size ? spareData : new Uint8Array(size);
+  if (data === spareData) spareData = null;
+  return data;
 }
 
-async function rebuild(table: Table): Promise<Record<string, unknown>[]> {
-  const reads = columnReaders(table, fromBase64(table.data).buffer as ArrayBuffer);
-  const keys = table.columns.map((c) => c.key);
-  // Every record starts as a copy of one with all the members in order, so it is made at its
-  // final shape at once and filling a member never reshapes it; an own member named
-  // "__proto__" is then a plain member that assignment fills like any other.
-  const template: Record<string, unknown> = {};
-  for (const key of keys) define(template, key, null);
-  const records = new Array<Record<string, unknown>>(table.count);
-  for (let start = 0; start < table.count; start += sliceRecords) {
-    if (start > 0) await nextTask();
-    const end = Math.min(table.count, start + sliceRecords);
-    for (let i = start; i < end; i++) records[i] = { ...template };
-    // A member at a time, so each loop stores the same member of same-shaped objects.
-    for (let c = 0; c < keys.length; c++) {
-      const key = keys[c] as string;
-      const read = reads[c] as Read;
-      for (let i = start; i < end; i++) (records[i] as Record<string, unknown>)[key] = read(i);
+function returnData(data: Uint8Array): void {
+  if (spareData === null || data.length > spareData.length) spareData = data;
+}
+
+async function rebuild(table: Table): Promise<object[]> {
+  const data = takeData(base64Capacity(table.data));
+  try {
+    const values = columnValues(table, base64Into(table.data, data));
+    const fill = snapshotRecordRows(table, values) ?? anyRows(table, values);
+    const records = new Array<object>(table.count);
+    for (let start = 0; start < table.count; start += sliceRecords) {
+      if (start > 0) await nextTask();
+      fill(records, start, Math.min(table.count, start + sliceRecords));
     }
+    return records;
+  } finally {
+    returnData(data);
   }
-  return records;
 }
 
 // The reply with each table among its members (or the reply itself, when it is one) rebuilt
