@@ -9,15 +9,31 @@ namespace korvane {
 // The page reads the columns as typed arrays in its own byte order.
 static_assert(std::endian::native == std::endian::little);
 
-std::size_t JsonTable::column(std::string_view key, std::string_view kind, std::size_t size,
-                              std::size_t width) {
-  columns_.push_back({key, kind, size});
-  std::size_t at = (data_.size() + 7) / 8 * 8;
-  data_.resize(at + count_ * size * width);
-  return at;
+void JsonTable::column(std::string_view key, std::string_view kind, std::size_t size,
+                       std::size_t width, Fill fill,
+                       std::function<void(Rows, std::uint8_t*)> values) {
+  std::size_t at = (data_size_ + 7) / 8 * 8;
+  columns_.push_back({key, kind, size, at, fill, std::move(values)});
+  data_size_ = at + count_ * size * width;
 }
 
-void JsonTable::write(JsonWriter& out) const {
+void JsonTable::fill() {
+  data_.assign(data_size_, 0);
+  for (const Column& c : columns_) {
+    if (c.fill == Fill::Whole) c.values({0, count_}, data_.data() + c.at);
+  }
+  // A block of snapshot records is some 80 KiB: it stays in the cache across the columns.
+  constexpr std::size_t kBlockRows = 512;
+  for (std::size_t from = 0; from < count_; from += kBlockRows) {
+    Rows rows{from, std::min(count_, from + kBlockRows)};
+    for (const Column& c : columns_) {
+      if (c.fill == Fill::InRows) c.values(rows, data_.data() + c.at);
+    }
+  }
+}
+
+void JsonTable::write(JsonWriter& out) {
+  fill();
   out.begin_object();
   out.key("__table__").value(1);
   out.key("count").value(std::uint64_t{count_});

@@ -17,8 +17,11 @@
 #include "lib/json_writer.hpp"
 #include "lib/text_index.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,51 +32,82 @@ namespace korvane {
 class JsonTable {
  public:
   explicit JsonTable(std::size_t count) : count_(count) {}
+  // The text columns' getters write into this table's own index.
+  JsonTable(const JsonTable&) = delete;
+  JsonTable& operator=(const JsonTable&) = delete;
 
   // Each adds a column in member order; `get(i)` (or `get(i, k)` for the k-th of `size` values)
-  // gives the i-th object's value.
+  // gives the i-th object's value. The getters are kept and called when the table is written:
+  // what they refer to must live until then.
   template <class Get>
   void u32(std::string_view key, Get get) {
-    std::size_t at = column(key, "u32", 1, sizeof(std::uint32_t));
-    for (std::size_t i = 0; i < count_; ++i) at = put<std::uint32_t>(at, get(i));
+    column(key, "u32", 1, sizeof(std::uint32_t), Fill::InRows, [get](Rows rows, std::uint8_t* at) {
+      for (std::size_t i = rows.from; i < rows.to; ++i) put<std::uint32_t>(at, i, get(i));
+    });
   }
   template <class Get>
   void u32_list(std::string_view key, std::size_t size, Get get) {
-    std::size_t at = column(key, "u32", size, sizeof(std::uint32_t));
-    for (std::size_t i = 0; i < count_; ++i)
-      for (std::size_t k = 0; k < size; ++k) at = put<std::uint32_t>(at, get(i, k));
+    column(key, "u32", size, sizeof(std::uint32_t), Fill::InRows,
+           [get, size](Rows rows, std::uint8_t* at) {
+             for (std::size_t i = rows.from; i < rows.to; ++i)
+               for (std::size_t k = 0; k < size; ++k)
+                 put<std::uint32_t>(at, i * size + k, get(i, k));
+           });
   }
   template <class Get>
   void f64(std::string_view key, Get get) {
-    std::size_t at = column(key, "f64", 1, sizeof(double));
-    for (std::size_t i = 0; i < count_; ++i) at = put<double>(at, get(i));
+    column(key, "f64", 1, sizeof(double), Fill::InRows, [get](Rows rows, std::uint8_t* at) {
+      for (std::size_t i = rows.from; i < rows.to; ++i) put<double>(at, i, get(i));
+    });
   }
   template <class Get>
   void text(std::string_view key, Get get) {
-    std::size_t at = column(key, "str", 1, sizeof(std::uint32_t));
-    for (std::size_t i = 0; i < count_; ++i) at = put<std::uint32_t>(at, texts_.intern(get(i)));
+    column(key, "str", 1, sizeof(std::uint32_t), Fill::Whole,
+           [this, get](Rows rows, std::uint8_t* at) {
+             std::array<std::string_view, TextIndex::kBatch> batch;
+             std::array<std::uint32_t, TextIndex::kBatch> numbers;
+             for (std::size_t i = rows.from; i < rows.to; i += batch.size()) {
+               std::size_t n = std::min(batch.size(), rows.to - i);
+               for (std::size_t k = 0; k < n; ++k) batch[k] = get(i + k);
+               texts_.intern(std::span(batch.data(), n), numbers.data());
+               for (std::size_t k = 0; k < n; ++k) put<std::uint32_t>(at, i + k, numbers[k]);
+             }
+           });
   }
 
-  void write(JsonWriter& out) const;
+  // Fills the columns from their getters and writes the table.
+  void write(JsonWriter& out);
 
  private:
+  struct Rows {
+    std::size_t from, to;
+  };
+  // Texts are numbered in the order they first appear, column after column, so a text column is
+  // filled whole and in member order. Number columns are filled a block of rows at a time, every
+  // column over the same rows: the objects are read once while they are in the cache, rather
+  // than once a column (a table of snapshot records reads 11 MB of them).
+  enum class Fill { Whole, InRows };
   struct Column {
     std::string_view key;
     std::string_view kind;
     std::size_t size;
+    std::size_t at;  // where its values start in the data
+    Fill fill;
+    std::function<void(Rows, std::uint8_t*)> values;  // writes the rows' values from the start
   };
 
-  // Room for one column at the next multiple of 8 bytes; returns where it starts.
-  std::size_t column(std::string_view key, std::string_view kind, std::size_t size,
-                     std::size_t width);
+  // Adds a column at the next multiple of 8 bytes of the data.
+  void column(std::string_view key, std::string_view kind, std::size_t size, std::size_t width,
+              Fill fill, std::function<void(Rows, std::uint8_t*)> values);
+  void fill();
   template <class T>
-  std::size_t put(std::size_t at, T value) {
-    std::memcpy(data_.data() + at, &value, sizeof value);
-    return at + sizeof value;
+  static void put(std::uint8_t* column, std::size_t index, T value) {
+    std::memcpy(column + index * sizeof value, &value, sizeof value);
   }
 
   std::size_t count_;
   std::vector<Column> columns_;
+  std::size_t data_size_ = 0;
   std::vector<std::uint8_t> data_;
   TextIndex texts_;
 };

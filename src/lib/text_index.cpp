@@ -1,20 +1,23 @@
 #include "lib/text_index.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <functional>
 
 namespace korvane {
 namespace {
 
-// At most half the slots are taken: probes stay short.
-std::size_t slots_for(std::size_t texts) {
-  return std::bit_ceil(std::max<std::size_t>(16, 2 * texts));
+std::uint32_t hash_of(std::string_view text) {
+  return static_cast<std::uint32_t>(std::hash<std::string_view>{}(text));
 }
 
 }  // namespace
 
-void TextIndex::regrow(std::size_t slots) {
+void TextIndex::reserve(std::size_t more) {
+  // At most half the slots are taken: probes stay short.
+  std::size_t slots = std::bit_ceil(std::max<std::size_t>(16, 2 * (size() + more)));
+  if (slots <= slots_.size()) return;
   std::vector<std::uint64_t> old(slots, 0);
   old.swap(slots_);
   const std::size_t mask = slots_.size() - 1;
@@ -26,9 +29,7 @@ void TextIndex::regrow(std::size_t slots) {
   }
 }
 
-std::uint32_t TextIndex::intern(std::string_view text) {
-  if (std::size_t slots = slots_for(size() + 1); slots > slots_.size()) regrow(slots);
-  const auto hash = static_cast<std::uint32_t>(std::hash<std::string_view>{}(text));
+std::uint32_t TextIndex::find_or_add(std::string_view text, std::uint32_t hash) {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
     const std::uint64_t slot = slots_[at];
@@ -42,6 +43,22 @@ std::uint32_t TextIndex::intern(std::string_view text) {
     if (slot >> 32 == hash) {
       const auto number = static_cast<std::uint32_t>(slot - 1);
       if (this->text(number) == text) return number;
+    }
+  }
+}
+
+void TextIndex::intern(std::span<const std::string_view> texts, std::uint32_t* numbers) {
+  for (std::size_t from = 0; from < texts.size(); from += kBatch) {
+    auto batch = texts.subspan(from, std::min(kBatch, texts.size() - from));
+    reserve(batch.size());
+    const std::size_t mask = slots_.size() - 1;
+    std::array<std::uint32_t, kBatch> hashes;
+    for (std::size_t k = 0; k < batch.size(); ++k) {
+      hashes[k] = hash_of(batch[k]);
+      __builtin_prefetch(&slots_[hashes[k] & mask]);
+    }
+    for (std::size_t k = 0; k < batch.size(); ++k) {
+      numbers[from + k] = find_or_add(batch[k], hashes[k]);
     }
   }
 }

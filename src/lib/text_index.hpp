@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,8 +15,13 @@ namespace korvane {
 
 class TextIndex {
  public:
-  // The text's number: the one it was given before, else the next one.
-  std::uint32_t intern(std::string_view text);
+  // Gives each of `texts` in turn its number, into `numbers` (as many): the one the text was
+  // given before, else the next one. The slots of a batch of texts are asked of memory together
+  // before any is looked at: a slot table of megabytes misses the cache at almost every text,
+  // and one miss at a time would each be waited for.
+  static constexpr std::size_t kBatch = 32;
+  void intern(std::span<const std::string_view> texts, std::uint32_t* numbers);
+
   std::size_t size() const { return starts_.size() - 1; }
   // The text numbered `number`.
   std::string_view text(std::size_t number) const {
@@ -25,7 +31,9 @@ class TextIndex {
   std::size_t chars() const { return chars_.size(); }
 
  private:
-  void regrow(std::size_t slots);
+  // Room for `more` texts beyond those held.
+  void reserve(std::size_t more);
+  std::uint32_t find_or_add(std::string_view text, std::uint32_t hash);
   // A slot holds a text's hash in its high half and its number + 1 in its low half; 0 is empty.
   std::vector<std::uint64_t> slots_;
   std::string chars_;

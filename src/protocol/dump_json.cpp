@@ -91,10 +91,11 @@ void write_record(JsonWriter& out, const DumpRecord& r) {
 void write_record_table(JsonWriter& out, const std::vector<DumpRecord>& records) {
   JsonTable table(records.size());
   auto u32 = [&](std::string_view key, std::uint32_t DumpRecord::*field) {
-    table.u32(key, [&](std::size_t i) { return records[i].*field; });
+    table.u32(key, [&records, field](std::size_t i) { return records[i].*field; });
   };
   auto text = [&](std::string_view key, std::string DumpRecord::*field) {
-    table.text(key, [&](std::size_t i) { return std::string_view(records[i].*field); });
+    table.text(key,
+               [&records, field](std::size_t i) { return std::string_view(records[i].*field); });
   };
   u32("fnAddress", &DumpRecord::fn_address);
   u32("callerSite", &DumpRecord::caller_site);

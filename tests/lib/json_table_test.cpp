@@ -75,6 +75,47 @@ TEST(JsonTable, WritesColumnsAlignedWithEachTextOnce) {
   EXPECT_EQ(at<std::uint32_t>(data, 56 + 20), 6u);
 }
 
+TEST(JsonTable, EveryObjectsValuesLandInTheirColumnsWhateverTheCount) {
+  // Counts on either side of the blocks of rows that number columns are filled in.
+  for (std::size_t count : {1u, 511u, 512u, 513u, 1500u}) {
+    std::vector<std::string> names, places;
+    for (std::size_t i = 0; i < count; ++i) {
+      names.push_back("f" + std::to_string(i % 700));
+      places.push_back(i % 2 ? "f1" : "file" + std::to_string(i % 3));
+    }
+    JsonTable table(count);
+    table.u32("id", [](std::size_t i) { return static_cast<std::uint32_t>(i * 3 + 1); });
+    table.text("name", [&](std::size_t i) { return std::string_view(names[i]); });
+    table.f64("mean", [](std::size_t i) { return static_cast<double>(i) / 4; });
+    table.u32_list("counts", 3, [](std::size_t i, std::size_t k) {
+      return static_cast<std::uint32_t>(i * 10 + k);
+    });
+    table.text("place", [&](std::size_t i) { return std::string_view(places[i]); });
+    std::string text;
+    JsonWriter out(text);
+    table.write(out);
+
+    auto doc = boost::json::parse(text).as_object();
+    auto data = from_base64(doc.at("data").as_string());
+    const auto& strings = doc.at("strings").as_array();
+    // Texts in the order they first appear, the name column's before the place column's, which
+    // adds only the ones the names did not have ("f1" is one of them).
+    ASSERT_EQ(strings.size(), std::min<std::size_t>(count, 700) + (count == 1 ? 1 : 3));
+    EXPECT_EQ(strings.back(), count == 1 ? "file0" : "file1") << count;
+    std::size_t name_at = (count * 4 + 7) / 8 * 8, mean_at = name_at + (count * 4 + 7) / 8 * 8,
+                counts_at = mean_at + count * 8, place_at = counts_at + (count * 12 + 7) / 8 * 8;
+    ASSERT_EQ(data.size(), place_at + count * 4) << count;
+    for (std::size_t i = 0; i < count; ++i) {
+      ASSERT_EQ(at<std::uint32_t>(data, i * 4), i * 3 + 1) << count << " " << i;
+      ASSERT_EQ(strings.at(at<std::uint32_t>(data, name_at + i * 4)).as_string(), names[i]) << i;
+      ASSERT_EQ(at<double>(data, mean_at + i * 8), static_cast<double>(i) / 4) << i;
+      for (std::size_t k = 0; k < 3; ++k)
+        ASSERT_EQ(at<std::uint32_t>(data, counts_at + (i * 3 + k) * 4), i * 10 + k) << i;
+      ASSERT_EQ(strings.at(at<std::uint32_t>(data, place_at + i * 4)).as_string(), places[i]) << i;
+    }
+  }
+}
+
 TEST(JsonTable, AnEmptyTableHasItsColumnsAndNoData) {
   JsonTable table(0);
   table.u32("id", [](std::size_t) { return 1u; });

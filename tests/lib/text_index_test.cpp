@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,8 +25,9 @@ TEST(TextIndex, NumbersEachDistinctTextInTheOrderItFirstAppears) {
   };
   for (const Case& c : cases) {
     TextIndex index;
-    std::vector<std::uint32_t> numbers;
-    for (const std::string& text : c.texts) numbers.push_back(index.intern(text));
+    std::vector<std::string_view> texts(c.texts.begin(), c.texts.end());
+    std::vector<std::uint32_t> numbers(texts.size());
+    index.intern(texts, numbers.data());
     EXPECT_EQ(numbers, c.numbers);
     std::vector<std::string> distinct;
     for (std::size_t n = 0; n < index.size(); ++n) distinct.emplace_back(index.text(n));
@@ -45,12 +48,21 @@ TEST(TextIndex, KeepsEveryNumberWhileItGrowsToATableOfRecords) {
   for (std::uint32_t i = 0; i < kCount; ++i)
     texts.push_back("0x" + std::to_string(i * 7919 % 70'000));
   texts.insert(texts.end(), kCount, "??:0");
-  TextIndex index;
   std::unordered_map<std::string, std::uint32_t> expected;
+  std::vector<std::uint32_t> expected_numbers;
   for (const std::string& text : texts) {
     auto [at, added] = expected.try_emplace(text, static_cast<std::uint32_t>(expected.size()));
-    ASSERT_EQ(index.intern(text), at->second) << text;
+    expected_numbers.push_back(at->second);
   }
+  // Asked in runs of uneven lengths, some longer than a batch, some shorter.
+  TextIndex index;
+  std::vector<std::string_view> views(texts.begin(), texts.end());
+  std::vector<std::uint32_t> numbers(texts.size());
+  for (std::size_t from = 0, run = 1; from < views.size(); from += run, run = run % 97 + 1) {
+    std::size_t n = std::min(run, views.size() - from);
+    index.intern(std::span(views).subspan(from, n), numbers.data() + from);
+  }
+  ASSERT_EQ(numbers, expected_numbers);
   ASSERT_EQ(index.size(), expected.size());
   std::size_t chars = 0;
   for (const auto& [text, number] : expected) {
