@@ -27,9 +27,9 @@ inline constexpr std::string_view kReplyChannelHeader = "X-Korvane-Reply-Channel
 inline constexpr std::string_view kReplyHeader = "X-Korvane-Reply";
 inline constexpr std::string_view kReplyOnChannel = "channel";
 inline constexpr std::size_t kLargeReplyBytes = 256 * 1024;
-// A channel the page never listens on (the ids it hands out start at 1): what is sent on it is
-// taken in and dropped.
-inline constexpr std::uint64_t kUnheardChannel = 0;
+// The channel of the start-up sample, which the page lays out once out of sight (the ids it
+// hands out for calls start at 1).
+inline constexpr std::uint64_t kWarmUpChannel = 0;
 // A large reply that is an object with a long array (a snapshot's records) goes in parts of
 // about this much text, one script evaluation each: one parse of tens of megabytes would hold
 // the page's thread, unpainted, for seconds.

@@ -76,7 +76,8 @@ void run_application(std::vector<std::string> argv) {
     return dispatch_command(command_table(), std::move(invocation));
   });
   // The front end asks for a snapshot's records as tables: the largest snapshot's reply of that
-  // form readies the memory and the page's parse for the user's first large capture or file.
+  // form readies the memory, the page's parse and rebuild, and its metrics view for the user's
+  // first large capture or file.
   builder.idle_reply(largest_sample_table_reply);
   AppContext context = build_context_on_large_stack(build_app_context);
   if (auto ran = builder.run(context, options); !ran) {

@@ -636,7 +636,7 @@ TEST(IdleReply, TheLargestSampleTakesTheRoadOfALargeSnapshotsTableReply) {
   const auto table = boost::json::parse(reply).at("records").as_object();
   EXPECT_EQ(table.at("count").as_int64(), static_cast<std::int64_t>(kLargestRecordCount));
   // Its table data is carried apart in pieces and put back unparsed, as a real snapshot's is.
-  const std::vector<std::string> scripts = large_reply_scripts(kUnheardChannel, reply);
+  const std::vector<std::string> scripts = large_reply_scripts(kWarmUpChannel, reply);
   ASSERT_GT(scripts.size(), 4u);
   EXPECT_EQ(scripts.back(),
             R"(window.__KORVANE_INTERNALS__.deliverSpliced(0,[["records","data"]]);)");

@@ -10,8 +10,16 @@ export interface RowWindow {
 
 // Rows drawn beyond each edge, so that a fast scroll shows rows before the next frame.
 const overscanRows = 10;
-// Before the region has been measured (and where nothing can be measured), assume a tall window.
+// Where nothing can be measured (no region, no layout), assume a tall window.
 const unmeasuredHeight = 1200;
+
+interface Viewport {
+  scrollTop: number;
+  height: number;
+}
+
+const unmeasured: Viewport = { scrollTop: 0, height: 0 };
+const noRows: RowWindow = { first: 0, end: 0 };
 
 export function rowWindow(
   rowCount: number,
@@ -36,14 +44,17 @@ export function useRowWindow(
   rowCount: number,
   rowHeight: number,
 ): RowWindow {
-  const [viewport, setViewport] = useState({ scrollTop: 0, height: 0 });
+  const [viewport, setViewport] = useState<Viewport | null>(null);
 
   useLayoutEffect(() => {
     const region = regionRef.current;
-    if (!region) return;
+    if (!region) {
+      setViewport(unmeasured);
+      return;
+    }
     const measure = () =>
       setViewport((last) =>
-        last.scrollTop === region.scrollTop && last.height === region.clientHeight
+        last?.scrollTop === region.scrollTop && last.height === region.clientHeight
           ? last
           : { scrollTop: region.scrollTop, height: region.clientHeight },
       );
@@ -67,5 +78,10 @@ export function useRowWindow(
     };
   }, [regionRef]);
 
+  // No rows before the region has been measured: a region that comes with rows for a guessed
+  // height is laid out with them and again with the right ones, and the first rows of a large
+  // table are the costliest part of its first frame. The measurement's re-render comes before
+  // that frame is painted.
+  if (!viewport) return noRows;
   return rowWindow(rowCount, rowHeight, viewport.scrollTop, viewport.height);
 }

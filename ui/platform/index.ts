@@ -9,3 +9,4 @@ export {
   type CommandArgs,
   type RawBytes,
 } from './invoke';
+export { onWarmUpSample } from './warmUpSample';

@@ -1,6 +1,14 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { Channel, hasNativeHost, invoke, invokeBytes, invokeRaw, invokeTables } from '.';
+import {
+  Channel,
+  hasNativeHost,
+  invoke,
+  invokeBytes,
+  invokeRaw,
+  invokeTables,
+  onWarmUpSample,
+} from '.';
 import { internalsKey, type NativeInternals } from './internals';
 
 type Listener = (message: unknown) => void;
@@ -32,6 +40,12 @@ describe('without the desktop host', () => {
     await expect(invoke('parse_dump_bytes', {})).rejects.toBe(
       'Command parse_dump_bytes needs the desktop application',
     );
+  });
+
+  it('gets no start-up sample', () => {
+    const use = vi.fn();
+    onWarmUpSample(use)();
+    expect(use).not.toHaveBeenCalled();
   });
 });
 
@@ -172,5 +186,30 @@ describe('inside the desktop host', () => {
     expect(init.body).toBeInstanceOf(ArrayBuffer);
     expect(new Uint8Array(init.body as ArrayBuffer)).toEqual(new Uint8Array([0x7f, 0x45]));
     expect(init.headers).toMatchObject({ 'Content-Type': 'application/octet-stream' });
+  });
+});
+
+describe('the start-up sample', () => {
+  const sample = { header: { version: 5 }, records: [{ fnAddress: 1 }], crcValid: true };
+
+  it('is taken once from its channel and handed over as a decode call would give it', async () => {
+    const listeners = installHost();
+    const use = vi.fn();
+    onWarmUpSample(use);
+    listeners.get(0)?.(sample);
+    expect(listeners.has(0)).toBe(false);
+    await vi.waitFor(() => expect(use).toHaveBeenCalledWith(sample));
+  });
+
+  it('is dropped when the page stopped waiting for it', async () => {
+    const listeners = installHost();
+    const use = vi.fn();
+    const stop = onWarmUpSample(use);
+    const deliver = listeners.get(0);
+    stop();
+    expect(listeners.has(0)).toBe(false);
+    deliver?.(sample);
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(use).not.toHaveBeenCalled();
   });
 });

@@ -55,6 +55,7 @@ import { historyHandlers } from './historyActions';
 import type { DialogId } from './rootTypes';
 import { shownRecord } from './shownRecord';
 import { SnapshotHistoryPanel } from './SnapshotHistoryPanel';
+import { SnapshotWarmUp } from './SnapshotWarmUp';
 import { SnapshotLine } from './SnapshotLine';
 import { useWorkbenchState } from './useWorkbenchState';
 import { WorkbenchPalette } from './WorkbenchPalette';
@@ -454,6 +455,7 @@ export default function App() {
         ))}
       </div>
       {state.openDialog && dialogs[state.openDialog](context)}
+      {!current && <SnapshotWarmUp displayUnit={displayUnit} />}
     </div>
   );
 }

@@ -218,7 +218,7 @@ void on_first_frames(GObject* view, GAsyncResult* result, gpointer data) {
   // Its own thread: the calls on the lane never wait for it.
   std::thread([reply = std::exchange(shell.idle_reply, nullptr), queue = shell.queue] {
     try {
-      for (std::string& script : large_reply_scripts(kUnheardChannel, reply())) {
+      for (std::string& script : large_reply_scripts(kWarmUpChannel, reply())) {
         queue->post_evaluation(std::move(script));
       }
     } catch (...) {
