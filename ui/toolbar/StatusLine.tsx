@@ -13,7 +13,11 @@ import type { ToolbarState } from './toolbarRules';
 
 const watchKinds: readonly WatchKind[] = ['snapshot', 'elf'];
 
-const buildBadgeStyle = { match: 'badge--positive', mismatch: 'badge--danger', unavailable: '' };
+const buildBadgeStyle = {
+  match: 'toolbar-badge--positive',
+  mismatch: 'toolbar-badge--danger',
+  unavailable: '',
+};
 
 type StatusLineProps = ToolbarState &
   Pick<
@@ -58,17 +62,17 @@ export function StatusLine(props: StatusLineProps) {
         </span>
       )}
       {props.symbolCount > 0 && (
-        <span className="badge">{props.symbolCount.toLocaleString()} symbols</span>
+        <span className="toolbar-badge">{props.symbolCount.toLocaleString()} symbols</span>
       )}
       {watchKinds.map((kind) => {
         const file = props.watchedFiles.get(kind);
         return (
           file && (
-            <span key={kind} className="badge" title={file.path}>
+            <span key={kind} className="toolbar-badge" title={file.path}>
               Watching {file.name}
               <button
                 type="button"
-                className="badge__button"
+                className="toolbar-badge__button"
                 aria-label={`Stop watching ${kind}`}
                 onClick={() => props.onStopFileWatch(kind)}
               >
@@ -78,9 +82,11 @@ export function StatusLine(props: StatusLineProps) {
           )
         );
       })}
-      {props.salvageMode && <span className="badge badge--danger">Salvage ON · CRC bypass</span>}
+      {props.salvageMode && (
+        <span className="toolbar-badge toolbar-badge--danger">Salvage ON · CRC bypass</span>
+      )}
       {build && (
-        <span className={`badge ${buildBadgeStyle[build.state]}`} title={build.detail}>
+        <span className={`toolbar-badge ${buildBadgeStyle[build.state]}`} title={build.detail}>
           {build.label}
         </span>
       )}

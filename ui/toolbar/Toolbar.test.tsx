@@ -289,9 +289,9 @@ describe('Toolbar buttons and status line', () => {
     ]);
     fireEvent.click(button('Stop watching elf'));
     expect(onStopFileWatch).toHaveBeenCalledWith('elf');
-    expect(screen.getByText('Salvage ON · CRC bypass')).toHaveClass('badge--danger');
+    expect(screen.getByText('Salvage ON · CRC bypass')).toHaveClass('toolbar-badge--danger');
     expect(screen.getByText('ELF mismatch')).toHaveAttribute('title', 'Checksums differ');
-    expect(screen.getByText('ELF mismatch')).toHaveClass('badge--danger');
+    expect(screen.getByText('ELF mismatch')).toHaveClass('toolbar-badge--danger');
   });
 
   it('offers Load Demo after a file replaced the demo, and salvage as a pressed toggle', () => {

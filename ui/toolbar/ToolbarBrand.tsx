@@ -9,7 +9,7 @@ export function ToolbarBrand() {
       <span className="toolbar-brand__maker">QUENMARK</span>
       <span className="toolbar-brand__slash">/</span>
       <span className="toolbar-brand__product">KORVANE</span>
-      <span className="badge toolbar-brand__version">v1.0</span>
+      <span className="toolbar-badge toolbar-brand__version">v1.0</span>
     </div>
   );
 }

@@ -56,7 +56,7 @@ describe('symbols from the firmware ELF in the desktop app', () => {
       .poll(async () => (await texts('.metrics-caller')).sort())
       .toEqual(['<root>', 'outer_task+0xe', 'reset_entry+0x8']);
     await expect
-      .poll(() => texts('.status-line .badge'))
+      .poll(() => texts('.status-line .toolbar-badge'))
       .toEqual(expect.arrayContaining(['7 symbols', 'ELF Verified Match']));
 
     const hwWrite = await app.driver.executeScript<Record<string, unknown>>(

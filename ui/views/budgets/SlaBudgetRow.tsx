@@ -1,5 +1,6 @@
+import { ToneBadge } from '../../kit/ToneBadge';
 import { formatCycles, type DisplayUnit } from '../../model';
-import { slaBadgeClass, type SlaRow } from './budgets';
+import { slaBadgeTone, type SlaRow } from './budgets';
 import { budgetFieldCommit } from './slaPanelRules';
 
 export interface SlaBudgetRowProps {
@@ -25,9 +26,7 @@ export function SlaBudgetRow({
         {row.functionName}
       </th>
       <td>
-        <span className={`badge ${slaBadgeClass.get(row.status) ?? 'badge-neutral'}`}>
-          {row.status}
-        </span>
+        <ToneBadge tone={slaBadgeTone.get(row.status) ?? 'neutral'}>{row.status}</ToneBadge>
         {row.firmwareBreaches > 0 && ` (fw ${row.firmwareBreaches.toLocaleString()}x)`}
       </td>
       <td>

@@ -1,5 +1,6 @@
 // Execution budgets: the workbench's overrides by function name, their application to the
 // records, and one budget row per function with its status. Budgets are a comparison aid only.
+import type { BadgeTone } from '../../kit/badgeTone';
 import type { DumpRecord } from '../../model';
 
 // Function name -> budget in cycles (a positive safe integer). Keyed by name in a Map: C names
@@ -25,11 +26,11 @@ export function isPositiveSafeInteger(value: unknown): value is number {
   return typeof value === 'number' && Number.isSafeInteger(value) && value > 0;
 }
 
-export const slaBadgeClass: ReadonlyMap<SlaStatus, string> = new Map([
-  ['BREACH', 'badge-danger'],
-  ['AT RISK', 'badge-warn'],
-  ['OK', 'badge-ok'],
-  ['NO BUDGET', 'badge-neutral'],
+export const slaBadgeTone: ReadonlyMap<SlaStatus, BadgeTone> = new Map([
+  ['BREACH', 'danger'],
+  ['AT RISK', 'warn'],
+  ['OK', 'ok'],
+  ['NO BUDGET', 'neutral'],
 ]);
 
 export function applyBudgetOverrides(

@@ -1,5 +1,6 @@
 import { useRef } from 'react';
 
+import { ToneBadge } from '../../kit/ToneBadge';
 import { useRowWindow } from '../../kit/useRowWindow';
 import { diffCells, diffColumns, type DiffCell, type DiffFormatting } from './diffCells';
 import type { EdgeDiff } from './diffRecordEdges';
@@ -8,15 +9,16 @@ import type { EdgeDiff } from './diffRecordEdges';
 export const diffRowHeight = 36;
 
 function Cell({ cell, numeric }: { cell: DiffCell; numeric: boolean }) {
-  const tone = cell.tone;
-  if (tone !== null && tone.startsWith('badge-')) {
+  if (cell.badge) {
     return (
       <td>
-        <span className={`badge ${tone}`}>{cell.text}</span>
+        <ToneBadge tone={cell.badge}>{cell.text}</ToneBadge>
       </td>
     );
   }
-  const classes = [numeric ? 'num' : '', tone ? `diff-cell--${tone}` : ''].filter(Boolean);
+  const classes = [numeric ? 'num' : '', cell.tone ? `diff-cell--${cell.tone}` : ''].filter(
+    Boolean,
+  );
   return <td className={classes.join(' ') || undefined}>{cell.text}</td>;
 }
 

@@ -1,6 +1,7 @@
 // The comparison table's columns and the text of each cell, prepared apart from drawing so that
 // exports can take the same rows. Cells are built per row on demand: a 65,535-edge comparison
 // formats only the rows in view.
+import type { BadgeTone } from '../../kit/badgeTone';
 import { formatCycles, type DisplayUnit } from '../../model';
 import type { EdgeDiff, EdgeStatus } from './diffRecordEdges';
 
@@ -45,21 +46,22 @@ export const diffColumns: readonly DiffColumn[] = [
   { id: 'pctMax', label: '% Max', numeric: true },
 ];
 
-// "up" is an increase (red), "down" a decrease (green); badges name their own tone.
-export type CellTone =
-  'up' | 'down' | 'badge-ok' | 'badge-danger' | 'badge-info' | 'badge-neutral' | null;
+// "up" is an increase (red), "down" a decrease (green).
+export type CellTone = 'up' | 'down' | null;
 
+// A cell with a badge shows its text as a badge of that tone.
 export interface DiffCell {
   text: string;
   tone: CellTone;
+  badge?: BadgeTone;
 }
 
-export const statusBadgeTone: ReadonlyMap<EdgeStatus, CellTone> = new Map([
-  ['IMPROVED', 'badge-ok'],
-  ['REGRESSED', 'badge-danger'],
-  ['NEW', 'badge-info'],
-  ['REMOVED', 'badge-neutral'],
-  ['UNCHANGED', 'badge-neutral'],
+export const statusBadgeTone: ReadonlyMap<EdgeStatus, BadgeTone> = new Map([
+  ['IMPROVED', 'ok'],
+  ['REGRESSED', 'danger'],
+  ['NEW', 'info'],
+  ['REMOVED', 'neutral'],
+  ['UNCHANGED', 'neutral'],
 ]);
 
 // Each side reads at its own clock; differences only at a clock both share, else in cycles.
@@ -100,9 +102,9 @@ export function diffCells(diff: EdgeDiff, formatting: DiffFormatting): DiffCell[
   const curr = (cycles: number) => plain(formatCycles(cycles, unit, currentFrequency));
   const delta = (cycles: number) => deltaCell(cycles, unit, common);
   return [
-    { text: diff.status, tone: statusBadgeTone.get(diff.status) ?? 'badge-neutral' },
+    { text: diff.status, tone: null, badge: statusBadgeTone.get(diff.status) ?? 'neutral' },
     plain(diff.functionName),
-    { text: diff.callerName, tone: 'badge-neutral' },
+    { text: diff.callerName, tone: null, badge: 'neutral' },
     base(diff.baseTotalCycles),
     curr(diff.currTotalCycles),
     delta(diff.deltaTotalCycles),
