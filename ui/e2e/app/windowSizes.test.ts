@@ -1,7 +1,8 @@
 // The workbench at the window's two sizes (1480 x 920 at start, 1100 x 720 at the smallest) in
 // both themes, with the demo loaded, in the real window: nothing a user reads is cut off or
-// broken over two lines. Each check waits for the state it looks at: a canvas is painted and a
-// drawer laid out a frame or two after the click that shows them.
+// broken over two lines, and the function drawer stays inside the window. Each check waits for
+// the state it looks at: a canvas is painted and a drawer laid out a frame or two after the
+// click that shows them.
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -10,7 +11,9 @@ import { fileURLToPath } from 'node:url';
 import { By, until, type WebDriver } from 'selenium-webdriver';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
+import { buildProfBlock } from '../../model/testing/buildProf';
 import { startApp, type AppSession } from './support/app';
+import { chooseFile } from './support/fileChooser';
 import { privateHome } from './support/privateHome';
 import { clickButton, findButton, waitForStatus } from './support/windowActions';
 
@@ -110,6 +113,20 @@ const drawerFits = `
   return faults;
 `;
 
+// The drawer ends above the window's bottom edge wherever the page is scrolled, and its body,
+// which scrolls inside it, keeps room to show something.
+const drawerInsideWindow = `
+  const drawer = document.querySelector('.fn-drawer');
+  if (drawer.getAnimations().length > 0) return ['the drawer is sliding in'];
+  const faults = [];
+  const bottom = drawer.getBoundingClientRect().bottom;
+  if (bottom > innerHeight) faults.push('the drawer ends at ' + bottom + ', below the window (' + innerHeight + ')');
+  const body = drawer.querySelector('.fn-drawer__body');
+  if (body.clientHeight < 150) faults.push('the drawer body shows only ' + body.clientHeight + ' px');
+  if (body.scrollHeight > body.clientHeight && getComputedStyle(body).overflowY !== 'auto') faults.push('the drawer body does not scroll');
+  return faults;
+`;
+
 // The filter field shows its whole placeholder.
 const metricsFilterFits = `
   const input = document.querySelector('input[aria-label="Filter metrics"]');
@@ -167,11 +184,13 @@ async function scrollBelowToolbar(driver: WebDriver, selector: string): Promise<
   );
 }
 
-function screenshot(driver: WebDriver, name: string): Promise<void> {
+// Taken two frames on, once what the last key or click changed has been painted.
+async function screenshot(driver: WebDriver, name: string): Promise<void> {
   mkdirSync(screenshotDir, { recursive: true });
-  return driver
-    .takeScreenshot()
-    .then((png) => writeFileSync(`${screenshotDir}/${name}.png`, png, 'base64'));
+  await driver.executeAsyncScript(
+    'const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(done));',
+  );
+  writeFileSync(`${screenshotDir}/${name}.png`, await driver.takeScreenshot(), 'base64');
 }
 
 const sizes = [
@@ -181,18 +200,21 @@ const sizes = [
 const cases = sizes.flatMap((size) =>
   (['dark', 'light'] as const).map((theme) => ({ ...size, theme })),
 );
+type Case = (typeof cases)[number];
+
+// Sizes the window, sets the theme and scrolls to the top; returns the screenshot name's tag.
+async function showAt(driver: WebDriver, { width, height, theme }: Case): Promise<string> {
+  await driver.manage().window().setRect({ width, height });
+  await driver.wait(async () => (await driver.executeScript('return innerWidth')) === width, 5_000);
+  await setTheme(driver, theme);
+  await driver.executeScript('scrollTo(0, 0)');
+  return `${width}x${height}-${theme}`;
+}
 
 describe('the workbench at the window sizes', () => {
-  it.each(cases)('at $width x $height in the $theme theme', async ({ width, height, theme }) => {
+  it.each(cases)('at $width x $height in the $theme theme', async (shown) => {
     const { driver } = app;
-    await driver.manage().window().setRect({ width, height });
-    await driver.wait(
-      async () => (await driver.executeScript('return innerWidth')) === width,
-      5_000,
-    );
-    await setTheme(driver, theme);
-    await driver.executeScript('scrollTo(0, 0)');
-    const tag = `${width}x${height}-${theme}`;
+    const tag = await showAt(driver, shown);
 
     await clickButton(driver, 'Timeline');
     await waitForNoFaults(driver, tickLabelsInside, 'timeline ticks');
@@ -212,7 +234,9 @@ describe('the workbench at the window sizes', () => {
       5_000,
     );
     await waitForNoFaults(driver, drawerFits, 'function drawer');
+    await waitForNoFaults(driver, drawerInsideWindow, 'function drawer at the top of the page');
     await scrollBelowToolbar(driver, '.analysis-tabs');
+    await waitForNoFaults(driver, drawerInsideWindow, 'function drawer below the toolbar');
     // The drawer's own scrolling brings the histogram and the budget form into view.
     await driver.executeScript(
       `const section = arguments[0].querySelector(".fn-bars").closest("section");
@@ -241,5 +265,62 @@ describe('the workbench at the window sizes', () => {
     expect(status.length).toBeGreaterThan(150);
     await waitForNoFaults(driver, statusLineOnOneRow, 'status line');
     await screenshot(driver, 'window-status-line-1100x720');
+  });
+
+  describe('with a long function name', () => {
+    const longName =
+      '_ZN5motor7control21FieldOrientedControllerILj3ELb1EE27updateSpaceVectorModulationERKNS_12PhaseCurrentsERNS_10DutyCyclesERKNS_13RotorPositionERKNS_11CalibrationE';
+    // Two functions, the busier one named by a long C++ symbol with a deep source path.
+    const capture = buildProfBlock({
+      version: 5,
+      frequency: 64_000_000,
+      records: [
+        {
+          fnAddress: 0x08001000,
+          callCount: 10,
+          totalCycles: 9000n,
+          minCycles: 800,
+          maxCycles: 1000,
+        },
+        { fnAddress: 0x08002000, callerSite: 0x08001010, callCount: 10, totalCycles: 900n },
+      ],
+    });
+    const symbols = JSON.stringify([
+      {
+        address: '0x08001000',
+        name: longName,
+        source:
+          '/home/build/workspace/firmware/motor_control/src/control/field_oriented/space_vector_modulation.cpp:1287',
+      },
+      { address: '0x08002000', name: 'pwm_write' },
+    ]);
+    beforeAll(async () => {
+      await chooseFile(app.driver, '.bin,.dump', 'long-names.bin', capture);
+      await waitForStatus(app.driver, /^Loaded long-names\.bin /);
+      await chooseFile(
+        app.driver,
+        '.elf,.map,.sym,.txt,.json',
+        'long-names.json',
+        new TextEncoder().encode(symbols),
+      );
+      await waitForStatus(app.driver, /^Loaded 2 symbols from long-names\.json /);
+    });
+
+    it.each(cases)(
+      'keeps the function drawer inside the window at $width x $height in the $theme theme',
+      async (shown) => {
+        const { driver } = app;
+        const tag = await showAt(driver, shown);
+        await clickButton(driver, 'Metrics');
+        await (
+          await driver.findElement(By.css(`button[aria-label^="Inspect ${longName},"]`))
+        ).click();
+        await waitForNoFaults(driver, drawerInsideWindow, 'function drawer at the top of the page');
+        await driver.executeScript('scrollTo(0, document.documentElement.scrollHeight)');
+        await waitForNoFaults(driver, drawerInsideWindow, 'function drawer at the end of the page');
+        await screenshot(driver, `window-drawer-long-name-${tag}`);
+        await clickButton(driver, 'Close function inspector');
+      },
+    );
   });
 });

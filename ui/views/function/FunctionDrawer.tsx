@@ -1,5 +1,6 @@
 import { useRef, type KeyboardEvent } from 'react';
 
+import { useRoomBelow } from '../../kit/useRoomBelow';
 import type { DisplayUnit, DumpRecord } from '../../model';
 import type { WcetRow } from '../wcet/compareWithStaticEstimates';
 import { BudgetSection } from './BudgetSection';
@@ -52,6 +53,7 @@ function FunctionDrawer({
     closeButtonRef,
     `${record.fnAddress}:${record.callerSite}`,
   );
+  useRoomBelow(drawerRef, '--fn-drawer-room', 16);
   const close = () => {
     returnFocus();
     onClose();
