@@ -71,6 +71,9 @@ export function ExportDialog({
     setWasOpen(isOpen);
     if (isOpen) setFileName(defaultName);
   }
+  // WebKit stops matching :focus-visible once arrow keys move focus along a radio group, so the
+  // group remembers whether the keyboard or a pointer acted on it last and shows the ring itself.
+  const [keyboardInGroup, setKeyboardInGroup] = useState(false);
   const dialog = useRef<HTMLDivElement>(null);
   const closeButton = useRef<HTMLButtonElement>(null);
   useModalFocus(dialog, isOpen, closeButton);
@@ -116,7 +119,13 @@ export function ExportDialog({
           </p>
         )}
         <div className="export-dialog__body">
-          <div className="export-formats" role="radiogroup" aria-label="Export format">
+          <div
+            className={`export-formats${keyboardInGroup ? ' export-formats--keyboard' : ''}`}
+            role="radiogroup"
+            aria-label="Export format"
+            onKeyDown={() => setKeyboardInGroup(true)}
+            onPointerDown={() => setKeyboardInGroup(false)}
+          >
             {exportFormats.map((format) => {
               const disabled = isDisabled(format, hasDump, hasStream);
               const needsStream = format.requiresStream && !hasStream;

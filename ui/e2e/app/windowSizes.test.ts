@@ -1,14 +1,14 @@
 // The workbench at the window's two sizes (1480 x 920 at start, 1100 x 720 at the smallest) in
 // both themes, with the demo loaded, in the real window: nothing a user reads is cut off or
-// broken over two lines, and the function drawer stays inside the window. Each check waits for
-// the state it looks at: a canvas is painted and a drawer laid out a frame or two after the
-// click that shows them.
+// broken over two lines, the function drawer stays inside the window and keyboard focus is
+// plain to see. Each check waits for the state it looks at: a canvas is painted and a drawer
+// laid out a frame or two after the click that shows them.
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { By, until, type WebDriver } from 'selenium-webdriver';
+import { By, Key, until, type WebDriver } from 'selenium-webdriver';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { buildProfBlock } from '../../model/testing/buildProf';
@@ -211,6 +211,30 @@ async function showAt(driver: WebDriver, { width, height, theme }: Case): Promis
   return `${width}x${height}-${theme}`;
 }
 
+// The look of the export format choice that matches `selector`, and the dialog's background
+// that its focus ring is drawn over.
+const formatLook = (driver: WebDriver, selector: string) =>
+  driver.executeScript<Record<string, string>>(
+    `const style = getComputedStyle(document.querySelector(arguments[0]));
+     const { outlineStyle, outlineWidth, outlineColor, outlineOffset, borderColor, backgroundColor } = style;
+     const around = getComputedStyle(document.querySelector('.export-dialog')).backgroundColor;
+     return { outlineStyle, outlineWidth, outlineColor, outlineOffset, borderColor, backgroundColor, around };`,
+    selector,
+  );
+
+// The contrast ratio of two "rgb(r, g, b)" colours, as accessibility guidelines define it.
+function contrast(first: string, second: string): number {
+  const luminance = (color: string) => {
+    const [r = 0, g = 0, b = 0] = (color.match(/[\d.]+/g) ?? []).map(Number).map((v) => {
+      const c = v / 255;
+      return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  const [light, dark] = [luminance(first), luminance(second)].sort((a, b) => b - a);
+  return ((light ?? 0) + 0.05) / ((dark ?? 0) + 0.05);
+}
+
 describe('the workbench at the window sizes', () => {
   it.each(cases)('at $width x $height in the $theme theme', async (shown) => {
     const { driver } = app;
@@ -251,6 +275,51 @@ describe('the workbench at the window sizes', () => {
     await screenshot(driver, `window-export-${tag}`);
     await clickButton(driver, 'Close export dialog');
   });
+
+  // Arrow keys move focus and choice together in a radio group, so the ring must say "focus"
+  // on top of the look that says "chosen", and the chosen look must stay once focus leaves.
+  it.each(cases)(
+    'shows keyboard focus on an export format apart from the choice at $width x $height in the $theme theme',
+    async (shown) => {
+      const { driver } = app;
+      const tag = await showAt(driver, shown);
+      await (await findButton(driver, 'Export...')).sendKeys(Key.ENTER);
+      await driver.wait(
+        () =>
+          driver.executeScript<boolean>(
+            'return document.activeElement?.matches(".export-format input:checked") === true',
+          ),
+        5_000,
+      );
+      // Into the group from the keyboard, then along it with an arrow key and back, which moves
+      // focus and choice together (the later tests export with the first choice).
+      await driver.actions().sendKeys(Key.TAB).perform();
+      await driver.actions().keyDown(Key.SHIFT).sendKeys(Key.TAB).keyUp(Key.SHIFT).perform();
+      await driver.actions().sendKeys(Key.ARROW_DOWN).perform();
+      const focused = await formatLook(driver, '.export-format:has(input:focus)');
+      await screenshot(driver, `export-format-focus-${tag}`);
+      await driver.actions().sendKeys(Key.ARROW_UP).perform();
+      await driver.actions().sendKeys(Key.TAB).perform();
+      await driver.wait(
+        () =>
+          driver.executeScript<boolean>(
+            'return !document.activeElement?.closest(".export-formats")',
+          ),
+        5_000,
+      );
+      const chosen = await formatLook(driver, '.export-format--selected');
+      const other = await formatLook(driver, '.export-format:not(.export-format--selected)');
+      await clickButton(driver, 'Close export dialog');
+
+      expect(focused.outlineStyle).toBe('solid');
+      expect(parseFloat(focused.outlineWidth ?? '')).toBeGreaterThanOrEqual(2);
+      expect(parseFloat(focused.outlineOffset ?? '')).toBeGreaterThanOrEqual(2);
+      expect(contrast(focused.outlineColor ?? '', focused.around ?? '')).toBeGreaterThanOrEqual(3);
+      expect(chosen.outlineStyle).toBe('none');
+      expect(chosen.backgroundColor).not.toBe(other.backgroundColor);
+      expect(chosen.borderColor).not.toBe(other.borderColor);
+    },
+  );
 
   it('keeps a long status message on the status line’s one row', async () => {
     const { driver } = app;
