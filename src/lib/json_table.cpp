@@ -2,6 +2,7 @@
 
 #include "lib/base64.hpp"
 
+#include <algorithm>
 #include <bit>
 
 namespace korvane {
@@ -19,6 +20,8 @@ void JsonTable::column(std::string_view key, std::string_view kind, std::size_t 
 
 void JsonTable::fill() {
   data_.assign(data_size_, 0);
+  texts_.reserve(count_ *
+                 static_cast<std::size_t>(std::ranges::count(columns_, "str", &Column::kind)));
   for (const Column& c : columns_) {
     if (c.fill == Fill::Whole) c.values({0, count_}, data_.data() + c.at);
   }

@@ -64,14 +64,12 @@ class JsonTable {
   void text(std::string_view key, Get get) {
     column(key, "str", 1, sizeof(std::uint32_t), Fill::Whole,
            [this, get](Rows rows, std::uint8_t* at) {
-             std::array<std::string_view, TextIndex::kBatch> batch;
-             std::array<std::uint32_t, TextIndex::kBatch> numbers;
-             for (std::size_t i = rows.from; i < rows.to; i += batch.size()) {
-               std::size_t n = std::min(batch.size(), rows.to - i);
-               for (std::size_t k = 0; k < n; ++k) batch[k] = get(i + k);
-               texts_.intern(std::span(batch.data(), n), numbers.data());
-               for (std::size_t k = 0; k < n; ++k) put<std::uint32_t>(at, i + k, numbers[k]);
-             }
+             std::vector<std::string_view> texts(rows.to - rows.from);
+             for (std::size_t i = rows.from; i < rows.to; ++i) texts[i - rows.from] = get(i);
+             std::vector<std::uint32_t> numbers(texts.size());
+             texts_.intern(texts, numbers.data());
+             std::memcpy(at + rows.from * sizeof(std::uint32_t), numbers.data(),
+                         numbers.size() * sizeof(std::uint32_t));
            });
   }
 

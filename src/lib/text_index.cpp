@@ -42,24 +42,28 @@ std::uint32_t TextIndex::find_or_add(std::string_view text, std::uint32_t hash) 
     }
     if (slot >> 32 == hash) {
       const auto number = static_cast<std::uint32_t>(slot - 1);
-      if (this->text(number) == text) return number;
+      // Compared here rather than by a library call, which costs more than a name's characters.
+      std::string_view held = this->text(number);
+      bool same = held.size() == text.size();
+      for (std::size_t i = 0; same && i < held.size(); ++i) same = held[i] == text[i];
+      if (same) return number;
     }
   }
 }
 
 void TextIndex::intern(std::span<const std::string_view> texts, std::uint32_t* numbers) {
-  for (std::size_t from = 0; from < texts.size(); from += kBatch) {
-    auto batch = texts.subspan(from, std::min(kBatch, texts.size() - from));
-    reserve(batch.size());
-    const std::size_t mask = slots_.size() - 1;
-    std::array<std::uint32_t, kBatch> hashes;
-    for (std::size_t k = 0; k < batch.size(); ++k) {
-      hashes[k] = hash_of(batch[k]);
-      __builtin_prefetch(&slots_[hashes[k] & mask]);
-    }
-    for (std::size_t k = 0; k < batch.size(); ++k) {
-      numbers[from + k] = find_or_add(batch[k], hashes[k]);
-    }
+  reserve(texts.size());
+  const std::size_t mask = slots_.size() - 1;
+  std::array<std::uint32_t, kAhead> hashes;
+  auto ask = [&](std::size_t i) {
+    hashes[i % kAhead] = hash_of(texts[i]);
+    __builtin_prefetch(&slots_[hashes[i % kAhead] & mask]);
+  };
+  for (std::size_t i = 0; i < std::min(kAhead, texts.size()); ++i) ask(i);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    std::uint32_t hash = hashes[i % kAhead];
+    if (i + kAhead < texts.size()) ask(i + kAhead);
+    numbers[i] = find_or_add(texts[i], hash);
   }
 }
 

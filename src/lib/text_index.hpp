@@ -16,11 +16,12 @@ namespace korvane {
 class TextIndex {
  public:
   // Gives each of `texts` in turn its number, into `numbers` (as many): the one the text was
-  // given before, else the next one. The slots of a batch of texts are asked of memory together
-  // before any is looked at: a slot table of megabytes misses the cache at almost every text,
-  // and one miss at a time would each be waited for.
-  static constexpr std::size_t kBatch = 32;
+  // given before, else the next one. A slot table of megabytes misses the cache at almost every
+  // text: each text's slot is asked of memory some texts ahead of its turn, so that the misses
+  // overlap instead of each being waited for.
   void intern(std::span<const std::string_view> texts, std::uint32_t* numbers);
+  // Room for `more` texts beyond those held, so that numbering them never regrows the slots.
+  void reserve(std::size_t more);
 
   std::size_t size() const { return starts_.size() - 1; }
   // The text numbered `number`.
@@ -31,8 +32,7 @@ class TextIndex {
   std::size_t chars() const { return chars_.size(); }
 
  private:
-  // Room for `more` texts beyond those held.
-  void reserve(std::size_t more);
+  static constexpr std::size_t kAhead = 16;
   std::uint32_t find_or_add(std::string_view text, std::uint32_t hash);
   // A slot holds a text's hash in its high half and its number + 1 in its low half; 0 is empty.
   std::vector<std::uint64_t> slots_;
