@@ -119,7 +119,7 @@ describe('StaticTimingPanel', () => {
         'Analysis clock 16,000,000 Hz (from wcet.analysis.json) · model unknown · includes profiler hooks',
       ),
     ).toBeTruthy();
-    expect(screen.getByText('Sidecar CSV mismatch').className).toContain('wcet-badge--danger');
+    expect(screen.getByText('Sidecar CSV mismatch').className).toContain('tone-badge--danger');
     expect(screen.getByRole('alert').textContent).toMatch(
       /The CSV was modified or belongs to a different analysis\.$/,
     );

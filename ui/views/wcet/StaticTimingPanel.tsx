@@ -1,3 +1,4 @@
+import { ToneBadge } from '../../kit/ToneBadge';
 import type { DisplayUnit } from '../../model';
 import type { StaticTimingDerived } from '../../imports/staticTiming/derivedStaticTiming';
 import { scenarioContexts, scenarioVariants } from '../../imports/staticTiming/scenarioReport';
@@ -54,9 +55,9 @@ function VerificationBadge({
         ? 'danger'
         : 'neutral';
   return (
-    <span className={`wcet-badge wcet-badge--${tone}`} title={check.detail}>
+    <ToneBadge tone={tone} title={check.detail}>
       {check.label}
-    </span>
+    </ToneBadge>
   );
 }
 

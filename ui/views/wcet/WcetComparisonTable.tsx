@@ -1,16 +1,12 @@
+import type { BadgeTone } from '../../kit/badgeTone';
+import { ToneBadge } from '../../kit/ToneBadge';
 import { formatCycles, type DisplayUnit } from '../../model';
 import type { WcetRow } from './compareWithStaticEstimates';
 
-type BadgeTone = 'neutral' | 'warning' | 'danger';
-
 function statusTone(row: WcetRow): BadgeTone {
-  if (row.severity === 'MARGINAL') return 'warning';
+  if (row.severity === 'MARGINAL') return 'warn';
   if (row.status === 'EXCEEDS ESTIMATE' || row.status === 'BUILD MISMATCH') return 'danger';
   return 'neutral';
-}
-
-function Badge({ tone, children }: { tone: BadgeTone; children: string }) {
-  return <span className={`wcet-badge wcet-badge--${tone}`}>{children}</span>;
 }
 
 function cyclesOrNa(value: number | null, unit: DisplayUnit, frequency: number): string {
@@ -30,9 +26,9 @@ function SeverityCell({
   if (row.severity === 'NONE') return <>None</>;
   const overrun = formatCycles(row.overrun ?? 0, unit, frequency);
   return row.severity === 'MARGINAL' ? (
-    <Badge tone="warning">{`MARGINAL +${overrun}`}</Badge>
+    <ToneBadge tone="warn">{`MARGINAL +${overrun}`}</ToneBadge>
   ) : (
-    <Badge tone="danger">{`CRITICAL +${overrun}`}</Badge>
+    <ToneBadge tone="danger">{`CRITICAL +${overrun}`}</ToneBadge>
   );
 }
 
@@ -80,7 +76,7 @@ export function WcetComparisonTable({
             <tr key={row.functionName}>
               <td className="wcet-table__name">{row.functionName}</td>
               <td>
-                <Badge tone={statusTone(row)}>{row.status}</Badge>
+                <ToneBadge tone={statusTone(row)}>{row.status}</ToneBadge>
               </td>
               <td className="num">{cyclesOrNa(row.measured, displayUnit, frequency)}</td>
               <td className="num">{cyclesOrNa(row.estimate, displayUnit, analysisFrequency)}</td>
