@@ -1,5 +1,6 @@
 import { memo, type MouseEvent } from 'react';
 
+import { ToneBadge } from '../../kit/ToneBadge';
 import { formatCycles, type DisplayUnit, type DumpRecord } from '../../model';
 import { addressName } from '../../model/profLayout';
 import { budgetBadge, sparklineBars } from './metricCells';
@@ -109,7 +110,7 @@ export const MetricsRow = memo(function MetricsRow({
       )}
       {badge && (
         <td>
-          <span className={`metrics-badge metrics-badge--${badge.tone}`}>{badge.text}</span>
+          <ToneBadge tone={badge.tone}>{badge.text}</ToneBadge>
         </td>
       )}
     </tr>
