@@ -10,24 +10,25 @@ export const fromBase64: (text: string) => Uint8Array =
         return bytes;
       };
 
-// The most bytes base64 text of this length can hold.
-export function base64Capacity(text: string): number {
-  return Math.ceil(text.length / 4) * 3;
+// The number of bytes base64 text holds.
+export function base64Length(text: string): number {
+  const padding = text.endsWith('==') ? 2 : text.endsWith('=') ? 1 : 0;
+  return Math.floor((text.length * 3) / 4) - padding;
 }
 
 interface SetFromBase64 {
   setFromBase64(text: string): { read: number; written: number };
 }
 
-// Decodes into the start of `target`, which holds at least `base64Capacity(text)` bytes, and
-// returns the part written: a caller that decodes often keeps one buffer rather than paying for
-// a fresh one of megabytes each time.
-export const base64Into: (text: string, target: Uint8Array) => Uint8Array =
+// Decodes into the start of `target`, which has room for three bytes per four characters: a
+// caller can decode a long text a stretch at a time into one small buffer instead of all of it
+// into a fresh one of megabytes.
+export const base64Into: (text: string, target: Uint8Array) => void =
   'setFromBase64' in Uint8Array.prototype
-    ? (text, target) =>
-        target.subarray(0, (target as unknown as SetFromBase64).setFromBase64(text).written)
+    ? (text, target) => {
+        (target as unknown as SetFromBase64).setFromBase64(text);
+      }
     : (text, target) => {
         const binary = atob(text);
         for (let i = 0; i < binary.length; i++) target[i] = binary.charCodeAt(i);
-        return target.subarray(0, binary.length);
       };

@@ -168,11 +168,12 @@ describe('rebuildTables', () => {
     expect(both.map(exact)).toEqual(sets.map((c) => exact(recordsFor(c, true))));
   });
 
-  it('refuses a table whose data is shorter than its columns, even after a longer one', async () => {
-    await rebuildTables(tableOf(recordColumns, recordsFor(recordColumns)));
+  it('refuses a table whose data is shorter than its columns', async () => {
     const cut = tableOf(columns, objects);
     cut.data = cut.data.slice(0, 16);
-    await expect(rebuildTables(cut)).rejects.toThrow('fewer than its columns need');
+    await expect(rebuildTables(cut)).rejects.toThrow(
+      "The table's data holds 12 bytes, fewer than its columns need.",
+    );
   });
 
   it.each([

@@ -3,9 +3,8 @@
 // order, numbers as doubles, a double that is not finite as null, a member with several values
 // per object as a plain array.
 
-import { base64Capacity, base64Into } from './base64';
 import { snapshotRecordRows, type FillRows } from './snapshotRecordRows';
-import { columnValues, finiteOrNull, isTable, type ColumnValues, type Table } from './tableColumns';
+import { finiteOrNull, isTable, tableData, type ColumnValues, type Table } from './tableColumns';
 
 // Objects rebuilt between two chances for the page to paint.
 const sliceRecords = 4096;
@@ -31,27 +30,26 @@ function define(target: object, key: string, value: unknown): void {
 // Any table: each record starts as a copy of one with all the members in order, so it is made
 // at its final shape at once and filling a member never reshapes it; an own member named
 // "__proto__" is then a plain member that assignment fills like any other.
-function anyRows(table: Table, values: ColumnValues[]): FillRows {
+function anyRows(table: Table): FillRows {
   const keys = table.columns.map((c) => c.key);
-  const reads = table.columns.map(({ kind, size = 1 }, c): Read => {
-    const one = columnReader(values[c] as ColumnValues, kind, table.strings);
-    if (size === 1) return one;
-    return (i) => {
-      const list = new Array<unknown>(size);
-      for (let k = 0; k < size; k++) list[k] = one(i * size + k);
-      return list;
-    };
-  });
   const template: Record<string, unknown> = {};
   for (const key of keys) define(template, key, null);
-  return (records, start, end) => {
+  return (records, start, end, values) => {
     for (let i = start; i < end; i++) records[i] = { ...template };
     // A member at a time, so each loop stores the same member of same-shaped objects.
-    for (let c = 0; c < keys.length; c++) {
-      const key = keys[c] as string;
-      const read = reads[c] as Read;
-      for (let i = start; i < end; i++) (records[i] as Record<string, unknown>)[key] = read(i);
-    }
+    table.columns.forEach(({ key, kind, size = 1 }, c) => {
+      const one = columnReader(values[c] as ColumnValues, kind, table.strings);
+      const read: Read =
+        size === 1
+          ? one
+          : (i) => {
+              const list = new Array<unknown>(size);
+              for (let k = 0; k < size; k++) list[k] = one(i * size + k);
+              return list;
+            };
+      for (let i = start; i < end; i++)
+        (records[i] as Record<string, unknown>)[key] = read(i - start);
+    });
   };
 }
 
@@ -68,36 +66,17 @@ function nextTask(): Promise<void> {
   });
 }
 
-// The buffer the last table was decoded into, kept for the next: the values are copied out into
-// the objects, and a fresh buffer of megabytes for every capture cost the window several times
-// what decoding into it does (its allocation and the garbage collections it brings on). A table
-// decoded while another is still being rebuilt gets a buffer of its own.
-let spareData: Uint8Array | null = null;
-
-function takeData(size: number): Uint8Array {
-  const data = spareData !== null && spareData.length >= size ? spareData : new Uint8Array(size);
-  if (data === spareData) spareData = null;
-  return data;
-}
-
-function returnData(data: Uint8Array): void {
-  if (spareData === null || data.length > spareData.length) spareData = data;
-}
-
 async function rebuild(table: Table): Promise<object[]> {
-  const data = takeData(base64Capacity(table.data));
-  try {
-    const values = columnValues(table, base64Into(table.data, data));
-    const fill = snapshotRecordRows(table, values) ?? anyRows(table, values);
-    const records = new Array<object>(table.count);
-    for (let start = 0; start < table.count; start += sliceRecords) {
-      if (start > 0) await nextTask();
-      fill(records, start, Math.min(table.count, start + sliceRecords));
-    }
-    return records;
-  } finally {
-    returnData(data);
+  const data = tableData(table);
+  const fill = snapshotRecordRows(table) ?? anyRows(table);
+  const buffer = data.buffer(Math.min(table.count, sliceRecords));
+  const records = new Array<object>(table.count);
+  for (let start = 0; start < table.count; start += sliceRecords) {
+    if (start > 0) await nextTask();
+    const end = Math.min(table.count, start + sliceRecords);
+    fill(records, start, end, data.values(start, end, buffer));
   }
+  return records;
 }
 
 // The reply with each table among its members (or the reply itself, when it is one) rebuilt

@@ -31,7 +31,13 @@ type ValuesOf<Columns extends readonly TableColumn[]> = {
 };
 type RecordColumnValues = ValuesOf<typeof recordColumns>;
 
-export type FillRows = (records: object[], start: number, end: number) => void;
+// Makes records `start` to `end` from `values`, each column's values for those records.
+export type FillRows = (
+  records: object[],
+  start: number,
+  end: number,
+  values: ColumnValues[],
+) => void;
 
 export function hasRecordColumns(columns: TableColumn[]): boolean {
   return (
@@ -47,31 +53,31 @@ export function hasRecordColumns(columns: TableColumn[]): boolean {
   );
 }
 
-// Fills records `start` to `end` of a snapshot's record table, or null for any other table.
-export function snapshotRecordRows(table: Table, values: ColumnValues[]): FillRows | null {
+// The rows of a snapshot's record table, or null for any other table.
+export function snapshotRecordRows(table: Table): FillRows | null {
   if (!hasRecordColumns(table.columns)) return null;
-  const [
-    fnAddress,
-    callerSite,
-    functionName,
-    callerName,
-    sourceLocation,
-    callCount,
-    totalCycles,
-    minCycles,
-    maxCycles,
-    avgCycles,
-    jitterCycles,
-    stddevCycles,
-    p50Cycles,
-    p99Cycles,
-    buckets,
-  ] = values as RecordColumnValues;
   const { strings } = table;
-  return (records, start, end) => {
-    for (let i = start; i < end; i++) {
+  return (records, start, end, values) => {
+    const [
+      fnAddress,
+      callerSite,
+      functionName,
+      callerName,
+      sourceLocation,
+      callCount,
+      totalCycles,
+      minCycles,
+      maxCycles,
+      avgCycles,
+      jitterCycles,
+      stddevCycles,
+      p50Cycles,
+      p99Cycles,
+      buckets,
+    ] = values as RecordColumnValues;
+    for (let i = 0; i < end - start; i++) {
       const b = i * 8;
-      records[i] = {
+      records[start + i] = {
         fnAddress: fnAddress[i],
         callerSite: callerSite[i],
         functionName: strings[functionName[i] as number],
