@@ -64,12 +64,15 @@ class JsonTable {
   void text(std::string_view key, Get get) {
     column(key, "str", 1, sizeof(std::uint32_t), Fill::Whole,
            [this, get](Rows rows, std::uint8_t* at) {
-             std::vector<std::string_view> texts(rows.to - rows.from);
-             for (std::size_t i = rows.from; i < rows.to; ++i) texts[i - rows.from] = get(i);
-             std::vector<std::uint32_t> numbers(texts.size());
-             texts_.intern(texts, numbers.data());
-             std::memcpy(at + rows.from * sizeof(std::uint32_t), numbers.data(),
-                         numbers.size() * sizeof(std::uint32_t));
+             std::array<std::string_view, kTextRun> texts;
+             std::array<std::uint32_t, kTextRun> numbers;
+             for (std::size_t from = rows.from; from < rows.to; from += kTextRun) {
+               std::size_t n = std::min(kTextRun, rows.to - from);
+               for (std::size_t k = 0; k < n; ++k) texts[k] = get(from + k);
+               texts_.intern(std::span(texts.data(), n), numbers.data());
+               std::memcpy(at + from * sizeof(std::uint32_t), numbers.data(),
+                           n * sizeof(std::uint32_t));
+             }
            });
   }
 
@@ -85,6 +88,8 @@ class JsonTable {
   // column over the same rows: the objects are read once while they are in the cache, rather
   // than once a column (a table of snapshot records reads 11 MB of them).
   enum class Fill { Whole, InRows };
+  // Texts are numbered a run at a time, while the objects that hold them are in the cache.
+  static constexpr std::size_t kTextRun = 256;
   struct Column {
     std::string_view key;
     std::string_view kind;
