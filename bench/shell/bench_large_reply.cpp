@@ -2,7 +2,8 @@
 // call: the table reply of the largest snapshot (65,535 records with metadata) written from the
 // decoded records and cut into the scripts that carry it to the page; and a 3 MiB capture as a
 // base64 reply with its scripts. Each step is set against copying the same number of bytes into
-// fresh memory in the same run, the least any step that writes that text could cost.
+// fresh memory in the same run, the least any step that writes that text could cost. The same
+// records as objects (a caller that takes no tables) are carried in parts, measured alike.
 #include "lib/dispatcher.hpp"
 #include "lib/heap_tuning.hpp"
 #include "protocol/dump_json.hpp"
@@ -84,6 +85,14 @@ int main() {
          best_ms([&] { return dump_to_json(*dump, RecordForm::Table); }), table_copy);
   report("delivery scripts (large_reply_scripts)",
          best_ms([&] { return shell::large_reply_scripts(1, table); }), table_copy);
+
+  // The same records as objects, for a caller that does not take tables: cut into parts.
+  const std::string objects = dump_to_json(*dump, RecordForm::Objects);
+  fmt::print("The same records as objects: reply {} bytes\n", objects.size());
+  double objects_copy = copy_ms(objects);
+  report("copy of the reply's bytes (baseline)", objects_copy, objects_copy);
+  report("delivery scripts (large_reply_scripts)",
+         best_ms([&] { return shell::large_reply_scripts(1, objects); }), objects_copy);
 
   Call call({.command = "tcp_capture",
              .payload = {},

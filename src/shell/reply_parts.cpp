@@ -1,5 +1,7 @@
 #include "shell/reply_parts.hpp"
 
+#include <algorithm>
+
 namespace korvane::shell {
 namespace {
 
@@ -124,6 +126,49 @@ class LongStringFinder {
   std::vector<LongString> found_;
 };
 
+// `elements` as a JSON array: a part of a megabyte, copied once.
+std::string bracketed(std::string_view elements) {
+  std::string out;
+  out.reserve(elements.size() + 2);
+  out.append("[").append(elements).append("]");
+  return out;
+}
+
+// An array of a JSON text and its elements in runs of at least a part of text each (the last
+// may be shorter), as ranges of the text.
+struct ArrayRuns {
+  std::size_t begin = 0, end = 0;  // the array, brackets included
+  std::vector<std::pair<std::size_t, std::size_t>> runs;
+};
+
+// The array whose opening bracket is at `open`, cut while it is walked: the reply's largest
+// array is most of its text, walked once.
+ArrayRuns array_runs(std::string_view json, std::size_t open, std::size_t part_bytes) {
+  ArrayRuns array{.begin = open, .end = 0, .runs = {}};
+  std::size_t start = skip_space(json, open + 1);
+  std::size_t at = start;
+  while (at < json.size() && json[at] != ']') {
+    std::size_t end = skip_value(json, at);
+    std::size_t next = skip_space(json, end);
+    if (next >= json.size() || json[next] != ',') {
+      at = next;
+      break;
+    }
+    if (end - start >= part_bytes) {
+      array.runs.emplace_back(start, end);
+      start = skip_space(json, next + 1);
+      at = start;
+    } else {
+      at = skip_space(json, next + 1);
+    }
+  }
+  std::size_t last_end = std::min(at, json.size());
+  while (last_end > start && is_space(json[last_end - 1])) --last_end;
+  array.runs.emplace_back(start, last_end);
+  array.end = std::min(at + 1, json.size());
+  return array;
+}
+
 }  // namespace
 
 std::vector<LongString> long_plain_strings(std::string_view json, std::size_t min_chars) {
@@ -134,40 +179,32 @@ std::optional<ReplyParts> split_reply(std::string_view json, std::size_t part_by
   // The replies come from the program's own JSON writers: the text is valid JSON.
   std::size_t i = skip_space(json, 0);
   if (i >= json.size() || json[i] != '{') return std::nullopt;
-  std::string_view key, array;
+  std::string_view key;
+  ArrayRuns largest;
   for (i = skip_space(json, i + 1); i < json.size() && json[i] == '"';) {
     std::size_t key_end = skip_value(json, i);
     std::size_t value = skip_space(json, skip_space(json, key_end) + 1);
-    std::size_t value_end = skip_value(json, value);
-    if (json[value] == '[' && value_end - value > array.size()) {
-      key = json.substr(i, key_end - i);
-      array = json.substr(value, value_end - value);
+    std::size_t value_end = 0;
+    if (value < json.size() && json[value] == '[') {
+      ArrayRuns array = array_runs(json, value, part_bytes);
+      value_end = array.end;
+      if (array.end - array.begin > largest.end - largest.begin) {
+        key = json.substr(i, key_end - i);
+        largest = std::move(array);
+      }
+    } else {
+      value_end = skip_value(json, value);
     }
     i = skip_space(json, value_end);
     if (i < json.size() && json[i] == ',') i = skip_space(json, i + 1);
   }
-  if (array.size() <= part_bytes) return std::nullopt;
+  if (largest.end - largest.begin <= part_bytes) return std::nullopt;
 
   ReplyParts parts{.key = std::string(key), .arrays = {}, .rest = {}};
-  std::size_t start = skip_space(array, 1);
-  for (std::size_t at = start; at + 1 < array.size();) {
-    std::size_t end = skip_value(array, at);
-    std::size_t next = skip_space(array, end);
-    if (next < array.size() && array[next] == ',' && end - start >= part_bytes) {
-      parts.arrays.push_back("[" + std::string(array.substr(start, end - start)) + "]");
-      start = skip_space(array, next + 1);
-      at = start;
-    } else {
-      at = next < array.size() && array[next] == ',' ? skip_space(array, next + 1) : array.size();
-    }
-  }
-  std::size_t last_end = array.size() - 1;
-  while (last_end > start && is_space(array[last_end - 1])) --last_end;
-  parts.arrays.push_back("[" + std::string(array.substr(start, last_end - start)) + "]");
-
-  std::size_t at = static_cast<std::size_t>(array.data() - json.data());
-  parts.rest.reserve(json.size() - array.size() + 2);
-  parts.rest.append(json.substr(0, at)).append("[]").append(json.substr(at + array.size()));
+  for (auto [from, to] : largest.runs)
+    parts.arrays.push_back(bracketed(json.substr(from, to - from)));
+  parts.rest.reserve(json.size() - (largest.end - largest.begin) + 2);
+  parts.rest.append(json.substr(0, largest.begin)).append("[]").append(json.substr(largest.end));
   return parts;
 }
 

@@ -21,6 +21,14 @@ TEST(SplitReply, TheLargestArrayIsCutAtElementBoundariesOnly) {
   EXPECT_FALSE(whole);
 }
 
+TEST(SplitReply, SpacesBetweenElementsAndAnEmptyArrayBesideTheLargest) {
+  auto parts = split_reply(R"({ "a" : [ ] , "list" : [ 1 , [2, 3] , "x" ] , "b" : [ 4 ] })", 1);
+  ASSERT_TRUE(parts);
+  EXPECT_EQ(parts->key, "\"list\"");
+  EXPECT_THAT(parts->arrays, testing::ElementsAre("[1 ]", "[[2, 3]]", R"(["x"])"));
+  EXPECT_EQ(parts->rest, R"({ "a" : [ ] , "list" : [] , "b" : [ 4 ] })");
+}
+
 TEST(SplitReply, PartsHoldAtLeastThePartSizeOfText) {
   std::string list;
   for (int i = 0; i < 100; ++i) list += (i ? "," : "") + std::to_string(1000 + i);
