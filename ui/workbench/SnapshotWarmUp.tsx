@@ -32,7 +32,7 @@ export function SnapshotWarmUp({ displayUnit }: { displayUnit: DisplayUnit }) {
   }, [sample]);
   if (!sample) return null;
   return createPortal(
-    <div className="snapshot-warm-up" aria-hidden="true">
+    <div className="snapshot-warm-up" aria-hidden="true" inert>
       <SnapshotLine
         label="Start-up sample"
         frequency={sample.header.frequency}
