@@ -12,6 +12,7 @@ import { By, Key, until, type WebDriver } from 'selenium-webdriver';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { buildProfBlock } from '../../model/testing/buildProf';
+import { contrastRatio, parseCssColor } from '../browser/support/contrast';
 import { startApp, type AppSession } from './support/app';
 import { chooseFile } from './support/fileChooser';
 import { privateHome } from './support/privateHome';
@@ -222,19 +223,6 @@ const formatLook = (driver: WebDriver, selector: string) =>
     selector,
   );
 
-// The contrast ratio of two "rgb(r, g, b)" colours, as accessibility guidelines define it.
-function contrast(first: string, second: string): number {
-  const luminance = (color: string) => {
-    const [r = 0, g = 0, b = 0] = (color.match(/[\d.]+/g) ?? []).map(Number).map((v) => {
-      const c = v / 255;
-      return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
-    });
-    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
-  };
-  const [light, dark] = [luminance(first), luminance(second)].sort((a, b) => b - a);
-  return ((light ?? 0) + 0.05) / ((dark ?? 0) + 0.05);
-}
-
 describe('the workbench at the window sizes', () => {
   it.each(cases)('at $width x $height in the $theme theme', async (shown) => {
     const { driver } = app;
@@ -314,7 +302,12 @@ describe('the workbench at the window sizes', () => {
       expect(focused.outlineStyle).toBe('solid');
       expect(parseFloat(focused.outlineWidth ?? '')).toBeGreaterThanOrEqual(2);
       expect(parseFloat(focused.outlineOffset ?? '')).toBeGreaterThanOrEqual(2);
-      expect(contrast(focused.outlineColor ?? '', focused.around ?? '')).toBeGreaterThanOrEqual(3);
+      expect(
+        contrastRatio(
+          parseCssColor(focused.outlineColor ?? ''),
+          parseCssColor(focused.around ?? ''),
+        ),
+      ).toBeGreaterThanOrEqual(3);
       expect(chosen.outlineStyle).toBe('none');
       expect(chosen.backgroundColor).not.toBe(other.backgroundColor);
       expect(chosen.borderColor).not.toBe(other.borderColor);
