@@ -4,6 +4,8 @@
 import { describe, expect, it } from 'vitest';
 
 import { rebuildTables } from '../platform/replyTables';
+import { snapshotRecordRows } from '../platform/snapshotRecordRows';
+import type { Table } from '../platform/tableColumns';
 import { crc32 } from './crc32';
 import { encodeProfV5 } from './encodeProfV5';
 import { parseDumpFallback } from './parseDumpFallback';
@@ -70,7 +72,15 @@ describe('the table form of a decoded snapshot', { timeout: 60_000 }, () => {
     const replies = invokeNative<DumpParseResult>(calls);
     for (let i = 0; i < replies.length; i += 2) {
       const [objects, table] = [replies[i], replies[i + 1]];
-      if (table && 'ok' in table) table.ok = (await rebuildTables(table.ok)) as DumpParseResult;
+      if (table && 'ok' in table) {
+        // The native writer's columns are the ones the page rebuilds on its fast path: were the
+        // two lists to drift apart, the values would still agree, only slower.
+        expect(
+          snapshotRecordRows(table.ok.records as unknown as Table),
+          `call ${i}`,
+        ).not.toBeNull();
+        table.ok = (await rebuildTables(table.ok)) as DumpParseResult;
+      }
       expect(JSON.stringify(table), `call ${i}`).toBe(JSON.stringify(objects));
       expect(table, `call ${i}`).toEqual(objects);
     }
