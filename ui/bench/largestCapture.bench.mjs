@@ -264,6 +264,13 @@ try {
       [firstMb, ...later.map((d) => d.residentMb)].map((mb) => mb.toFixed(0)).join(', ') +
       ' MB',
   );
+  // The page's collector frees in waves, so one reading falls anywhere on a saw-tooth: its
+  // mean and top tell the level apart from the phase.
+  const afterEach = [firstMb, ...later.map((d) => d.residentMb)];
+  console.log(
+    `  over the ${afterEach.length} captures: mean ${(afterEach.reduce((a, b) => a + b, 0) / afterEach.length).toFixed(0)} MB, ` +
+      `highest ${Math.max(...afterEach).toFixed(0)} MB`,
+  );
   await clearSession(driver);
   await sleep(10_000);
   const afterTenMb = windowResidentMb();
