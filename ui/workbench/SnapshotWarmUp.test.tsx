@@ -2,31 +2,20 @@ import { act, render } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { makeDemoSnapshot } from '../demo/demoData';
-import { internalsKey, type NativeInternals } from '../platform/internals';
+import { channelPrefix } from '../platform';
+import { installFakeNativeHost, type FakeNativeHost } from '../platform/testing/fakeNativeHost';
 import { SnapshotWarmUp } from './SnapshotWarmUp';
 
-function installHost() {
-  const listeners = new Map<number, (message: unknown) => void>();
-  const internals: NativeInternals = {
-    ipcUrl: 'korvane://localhost/__ipc/',
-    token: 't',
-    listen: (id, fn) => listeners.set(id, fn),
-    unlisten: (id) => listeners.delete(id),
-  };
-  (window as unknown as Record<string, unknown>)[internalsKey] = internals;
-  return listeners;
-}
-
-afterEach(() => {
-  Reflect.deleteProperty(window, internalsKey);
-});
+let host: FakeNativeHost;
+afterEach(() => host.uninstall());
 
 describe('SnapshotWarmUp', () => {
   it('lays the start-up sample out once, unreachable, and then leaves nothing behind', async () => {
-    const listeners = installHost();
+    host = installFakeNativeHost();
     render(<SnapshotWarmUp displayUnit="cycles" />);
     expect(document.querySelector('.snapshot-warm-up')).toBeNull();
-    await act(async () => listeners.get(0)?.(makeDemoSnapshot()));
+    // The shell's start-up sample comes on channel 0, which no call hands out.
+    await act(async () => host.emit(`${channelPrefix}0`, makeDemoSnapshot()));
     const sample = await vi.waitFor(() => {
       const found = document.querySelector('.snapshot-warm-up');
       expect(found).not.toBeNull();
