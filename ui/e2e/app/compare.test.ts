@@ -4,11 +4,12 @@
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 
-import { By, until, type WebElement } from 'selenium-webdriver';
+import { By } from 'selenium-webdriver';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { startApp, type AppSession } from './support/app';
 import { startSimulatedTarget, type SimulatedTarget } from './support/simtarget';
+import { clickButton, connectTcpTarget, waitForStatus } from './support/windowActions';
 
 const screenshotDir =
   process.env.KORVANE_SCREENSHOTS ?? fileURLToPath(new URL('../screenshots', import.meta.url));
@@ -24,34 +25,6 @@ afterAll(async () => {
   await app?.close();
 });
 
-async function button(text: string): Promise<WebElement> {
-  const locator = By.xpath(
-    `//button[normalize-space(.)=${JSON.stringify(text)} or @aria-label=${JSON.stringify(text)}]`,
-  );
-  return app.driver.wait(until.elementLocated(locator), 5000);
-}
-
-async function click(text: string) {
-  const found = await button(text);
-  await app.driver.wait(until.elementIsEnabled(found), 5000);
-  await found.click();
-}
-
-const statusLine = () => app.driver.findElement(By.css('.status-line__message'));
-
-async function waitForStatus(pattern: RegExp, timeout = 10_000): Promise<string> {
-  let last = '';
-  try {
-    await app.driver.wait(async () => {
-      last = await statusLine().getText();
-      return pattern.test(last);
-    }, timeout);
-  } catch {
-    throw new Error(`The status line read "${last}", not ${pattern}`);
-  }
-  return last;
-}
-
 async function screenshot(name: string) {
   writeFileSync(`${screenshotDir}/${name}.png`, await app.driver.takeScreenshot(), 'base64');
 }
@@ -62,30 +35,19 @@ describe('the comparison in the real window', () => {
   it('pins a capture from the target and flags the regressions of the next one', async () => {
     // 16 records; every third (six of them) grows by a quarter in the second capture.
     sim = await startSimulatedTarget(['--host', '127.0.0.1', '--metadata', '--live']);
-    const trigger = await app.driver.findElement(
-      By.xpath("//button[starts-with(normalize-space(.), 'Target:')]"),
-    );
-    await trigger.click();
-    const transport = await app.driver.findElement(
-      By.xpath("//label[normalize-space(.)='Transport']/following::select[1]"),
-    );
-    await transport.findElement(By.css('option[value="TCP_SOCKET"]')).click();
-    const endpoint = await app.driver.findElement(By.css('input[aria-label="Target endpoint"]'));
-    await endpoint.clear();
-    await endpoint.sendKeys(sim.address);
-    await click('Connect TCP');
-    await waitForStatus(/^Connected to TCP socket target on /);
+    await connectTcpTarget(app.driver, sim.address);
 
-    await click('Capture');
-    await waitForStatus(/^Captured \d+ bytes from hardware/);
-    await click('Compare');
-    await click('Pin Current as Baseline');
+    await clickButton(app.driver, 'Capture');
+    await waitForStatus(app.driver, /^Captured \d+ bytes from hardware/);
+    await clickButton(app.driver, 'Compare');
+    await clickButton(app.driver, 'Pin Current as Baseline');
     await waitForStatus(
+      app.driver,
       /^Pinned current snapshot \(session 0x5EED0001\) as differential baseline\.$/,
     );
 
-    await click('Capture');
-    await waitForStatus(/^Captured \d+ bytes from hardware/);
+    await clickButton(app.driver, 'Capture');
+    await waitForStatus(app.driver, /^Captured \d+ bytes from hardware/);
     // The metadata block carries no target identity: the gate waits for an acknowledgement.
     await app.driver.wait(
       async () => (await gateBanner()).startsWith('REGRESSION GATE WITHHELD:'),
