@@ -78,6 +78,15 @@ export function installWindowProbe() {
         run.resolve?.(run.summary);
       }
     }
+    // Only while a measurement waits for its painted result: a page that runs a callback every
+    // frame is never idle, and the engine frees memory when it is.
+    if (run && !run.summary) requestAnimationFrame(frame);
+    else watching = false;
+  };
+  let watching = false;
+  const watchFrames = () => {
+    if (watching) return;
+    watching = true;
     requestAnimationFrame(frame);
   };
 
@@ -148,6 +157,7 @@ export function installWindowProbe() {
           return left && Number(table?.getAttribute('aria-rowcount')) === rows + 1;
         },
       };
+      watchFrames();
     },
     result() {
       return new Promise((resolve) => {
@@ -169,5 +179,4 @@ export function installWindowProbe() {
       return { seen, stop: () => clearInterval(timer) };
     },
   };
-  requestAnimationFrame(frame);
 }
