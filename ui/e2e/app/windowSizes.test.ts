@@ -165,6 +165,51 @@ const statusLineOnOneRow = `
   return faults;
 `;
 
+// The colours painted at the centres of the elements `selector` finds, read off a screenshot of
+// the window: what the engine drew, where computed styles only say what was asked for.
+async function paintedCentres(driver: WebDriver, selector: string): Promise<string[]> {
+  const png = await driver.takeScreenshot();
+  return driver.executeAsyncScript<string[]>(
+    `const [png, selector, done] = arguments;
+     const image = new Image();
+     image.onload = () => {
+       const canvas = document.createElement('canvas');
+       canvas.width = image.width;
+       canvas.height = image.height;
+       const context = canvas.getContext('2d');
+       context.drawImage(image, 0, 0);
+       const scale = image.width / innerWidth;
+       done([...document.querySelectorAll(selector)].map((element) => {
+         const box = element.getBoundingClientRect();
+         const x = Math.round((box.left + box.width / 2) * scale);
+         const y = Math.round((box.top + box.height / 2) * scale);
+         const [r, g, b] = context.getImageData(x, y, 1, 1).data;
+         return 'rgb(' + r + ', ' + g + ', ' + b + ')';
+       }));
+     };
+     image.src = 'data:image/png;base64,' + png;`,
+    png,
+    selector,
+  );
+}
+
+// An unchecked radio button or checkbox is drawn in the theme: its face is close to the surface
+// around it, not the white that the engine paints by default.
+async function expectThemedFaces(
+  driver: WebDriver,
+  selector: string,
+  surface: string,
+): Promise<void> {
+  const around = await driver.executeScript<string>(
+    'return getComputedStyle(document.querySelector(arguments[0])).backgroundColor',
+    surface,
+  );
+  const faces = await paintedCentres(driver, selector);
+  expect(faces.length).toBeGreaterThan(0);
+  for (const face of faces)
+    expect(contrastRatio(parseCssColor(face), parseCssColor(around))).toBeLessThan(1.5);
+}
+
 async function setTheme(driver: WebDriver, theme: 'dark' | 'light'): Promise<void> {
   const shown = await driver.executeScript<string>('return document.documentElement.dataset.theme');
   if (shown !== theme)
@@ -258,8 +303,31 @@ describe('the workbench at the window sizes', () => {
     await screenshot(driver, `window-drawer-${tag}`);
     await clickButton(driver, 'Close function inspector');
 
+    // The inspected function's row stays selected in the call tree, its figure columns scrolled
+    // into view.
+    await driver.executeScript('scrollTo(0, 0)');
+    await clickButton(driver, 'Call Tree');
+    await driver.wait(until.elementLocated(By.css('.calltree-row--selected')), 5_000);
+    await driver.executeScript(
+      `const table = document.querySelector('.calltree-scroll');
+       table.scrollTo(table.scrollWidth, 0);`,
+    );
+    await scrollBelowToolbar(driver, '.calltree-panel__tools');
+    await screenshot(driver, `window-calltree-${tag}`);
+
+    await driver.executeScript('scrollTo(0, 0)');
+
+    await clickButton(driver, 'History');
+    await expectThemedFaces(driver, '.history-panel__options input:not(:checked)', 'html');
+    await clickButton(driver, 'Metrics');
+
     await clickButton(driver, 'Export...');
     await waitForNoFaults(driver, badgesOnOneLine, 'export badges');
+    await expectThemedFaces(
+      driver,
+      '.export-format:not(.export-format--selected) input',
+      '.export-dialog',
+    );
     await screenshot(driver, `window-export-${tag}`);
     await clickButton(driver, 'Close export dialog');
   });

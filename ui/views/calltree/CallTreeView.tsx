@@ -144,10 +144,10 @@ function CallTreePanels({
             </p>
           </div>
           <div className="calltree-panel__tools">
-            <button type="button" onClick={() => setExpanded(nodeIds)}>
+            <button type="button" className="button" onClick={() => setExpanded(nodeIds)}>
               [+] Expand All
             </button>
-            <button type="button" onClick={() => setExpanded(new Set())}>
+            <button type="button" className="button" onClick={() => setExpanded(new Set())}>
               [-] Collapse All
             </button>
           </div>

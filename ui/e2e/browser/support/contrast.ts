@@ -7,10 +7,17 @@ export interface Rgba {
   a: number;
 }
 
-// "rgb(r, g, b)" or "rgba(r, g, b, a)", channels 0 to 255.
+// "rgb(r, g, b)" or "rgba(r, g, b, a)", channels 0 to 255; or "color(srgb r g b / a)", as
+// colour mixes are written, channels 0 to 1.
 export function parseCssColor(text: string): Rgba {
-  const match = /^rgba?\(([^)]+)\)$/.exec(text.trim());
-  const parts = match?.[1]?.split(',').map((part) => Number(part.trim())) ?? [];
+  const srgb = /^color\(srgb ([^/)]+)(?:\/([^)]+))?\)$/.exec(text.trim());
+  const legacy = /^rgba?\(([^)]+)\)$/.exec(text.trim());
+  const parts = srgb
+    ? [
+        ...(srgb[1]?.trim().split(/\s+/) ?? []).map((part) => Number(part) * 255),
+        Number(srgb[2] ?? 1),
+      ]
+    : (legacy?.[1]?.split(',').map((part) => Number(part.trim())) ?? []);
   if (parts.length < 3 || parts.some(Number.isNaN)) throw new Error(`Not a colour: ${text}`);
   const [r = 0, g = 0, b = 0, a = 1] = parts;
   return { r, g, b, a };
@@ -34,4 +41,18 @@ function luminance({ r, g, b }: Rgba): number {
 export function contrastRatio(text: Rgba, background: Rgba): number {
   const [light, dark] = [luminance(text), luminance(background)].sort((x, y) => y - x);
   return ((light ?? 0) + 0.05) / ((dark ?? 0) + 0.05);
+}
+
+// The hue on the colour wheel, 0 to 360 degrees; 0 for a grey.
+export function hueDegrees({ r, g, b }: Rgba): number {
+  const max = Math.max(r, g, b);
+  const span = max - Math.min(r, g, b);
+  if (span === 0) return 0;
+  const sector =
+    max === r
+      ? (g - b) / span + (g < b ? 6 : 0)
+      : max === g
+        ? (b - r) / span + 2
+        : (r - g) / span + 4;
+  return sector * 60;
 }
