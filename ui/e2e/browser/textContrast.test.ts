@@ -115,12 +115,28 @@ async function look(page: Page, theme: Theme, place: string, root?: string): Pro
   return { theme, place, looks: await textLooks(page, tableRows, root) };
 }
 
-async function lookAtDemo(page: Page, theme: Theme): Promise<Place[]> {
+function figureColors(page: Page, selector: string): Promise<string[]> {
+  return page.$$eval(selector, (elements) => elements.map((e) => getComputedStyle(e).color));
+}
+
+// Degrees from one hue to another, the short way round.
+const hueDistance = (a: number, b: number) => Math.abs(((a - b + 540) % 360) - 180);
+
+// Every place of the demo session in one theme, and the figures whose colour left their hue.
+async function lookAtDemo(
+  page: Page,
+  theme: Theme,
+): Promise<{ places: Place[]; offHue: string[] }> {
   const places: Place[] = [];
+  const offHue: string[] = [];
   for (const { view, row } of views) {
     await viewTab(page, view).click();
-    for (const { selector } of figures.filter((figure) => figure.view === view))
+    for (const { selector, hue } of figures.filter((figure) => figure.view === view)) {
       await page.locator(selector).first().waitFor();
+      for (const color of new Set(await figureColors(page, selector)))
+        if (hueDistance(hueDegrees(parseCssColor(color)), hue) > 12)
+          offHue.push(`${theme} ${selector}: ${color}`);
+    }
     if (row) await page.locator(`${row}:not([class*="--selected"])`).first().hover();
     places.push(await look(page, theme, String(view)));
   }
@@ -135,15 +151,8 @@ async function lookAtDemo(page: Page, theme: Theme): Promise<Place[]> {
     places.push(await look(page, theme, place, root));
     await close(page);
   }
-  return places;
+  return { places, offHue };
 }
-
-function figureColors(page: Page, selector: string): Promise<string[]> {
-  return page.$$eval(selector, (elements) => elements.map((e) => getComputedStyle(e).color));
-}
-
-// Degrees from one hue to another, the short way round.
-const hueDistance = (a: number, b: number) => Math.abs(((a - b + 540) % 360) - 180);
 
 describe('text contrast of the workbench in Chromium', () => {
   const suite = builtBundle();
@@ -165,24 +174,21 @@ describe('text contrast of the workbench in Chromium', () => {
     const offHue: string[] = [];
     for (const theme of ['dark', 'light'] as const) {
       if (theme === 'light') await switchTheme(page, 'light');
-      places.push(...(await lookAtDemo(page, theme)));
-      for (const { view, selector, hue } of figures) {
-        await viewTab(page, view).click();
-        for (const color of new Set(await figureColors(page, selector)))
-          if (hueDistance(hueDegrees(parseCssColor(color)), hue) > 12)
-            offHue.push(`${theme} ${selector}: ${color}`);
-      }
+      const demo = await lookAtDemo(page, theme);
+      places.push(...demo.places);
+      offHue.push(...demo.offHue);
     }
 
     const below = new Set(
       places.flatMap(({ theme, place, looks }) =>
-        looks
-          .filter((text) => seenContrast(text) < neededContrast(text))
-          .map(
-            (text) =>
-              `${theme} ${place}: "${text.text}" (${text.where}) ${text.color} at ` +
-              `${seenContrast(text).toFixed(2)}:1`,
-          ),
+        looks.flatMap((text) => {
+          const ratio = seenContrast(text);
+          return ratio < neededContrast(text)
+            ? [
+                `${theme} ${place}: "${text.text}" (${text.where}) ${text.color} at ${ratio.toFixed(2)}:1`,
+              ]
+            : [];
+        }),
       ),
     );
     expect([...below]).toEqual([]);

@@ -19,9 +19,8 @@ export interface TextLook {
 }
 
 // Runs in the page: every visible text node's element under `root`, and every empty field's
-// placeholder there.
-// Disabled controls and entries, and inert content (the warm-up sample), are left out: the
-// first two are dimmed on purpose, no one reads the last.
+// placeholder there. Disabled controls and entries, and inert content (the warm-up sample), are
+// left out: the first two are dimmed on purpose, no one reads the last.
 function lookAtTexts({
   rowSelector,
   rootSelector,
@@ -35,6 +34,11 @@ function lookAtTexts({
       .filter((e): e is Element => e !== null)
       .map((e) => [e.tagName.toLowerCase(), ...e.classList].join('.'))
       .join(' < ');
+  const rowOf = (element: Element): TextLook['row'] => {
+    const row = element.closest(rowSelector);
+    if (row && /--selected\b/.test(row.className)) return 'selected';
+    return row?.matches(':hover') ? 'hovered' : null;
+  };
   const look = (element: Element, text: string, style: CSSStyleDeclaration): TextLook => {
     const backgrounds: string[] = [];
     let opacity = 1;
@@ -43,7 +47,6 @@ function lookAtTexts({
       backgrounds.push(around.backgroundColor);
       opacity *= Number(around.opacity);
     }
-    const row = element.closest(rowSelector);
     return {
       text: text.trim().slice(0, 40),
       where: describe(element),
@@ -52,13 +55,7 @@ function lookAtTexts({
       opacity,
       fontSizePx: parseFloat(style.fontSize),
       fontWeight: Number(style.fontWeight),
-      row: !row
-        ? null
-        : /--selected\b/.test(row.className)
-          ? 'selected'
-          : row.matches(':hover')
-            ? 'hovered'
-            : null,
+      row: rowOf(element),
     };
   };
   const shown = (element: Element) => {
@@ -98,7 +95,7 @@ export function textLooks(
 }
 
 // The colour behind a text: every layer laid over the ones around it, on a white canvas.
-export function paintedBehind(backgrounds: string[]): Rgba {
+function paintedBehind(backgrounds: string[]): Rgba {
   return backgrounds.reduceRight((under, layer) => overlay(parseCssColor(layer), under), {
     r: 255,
     g: 255,
