@@ -75,11 +75,21 @@ export function CaptureKpiRibbon({
   let slaClass: string;
   if (kpis.breachTotal > 0) {
     slaClass = 'kpi-danger';
+    // Each count stays on one line with its word: a narrow card breaks after the dot.
     slaValue =
-      budgetBreaches > 0
-        ? `${grouped(budgetBreaches)} over budget` +
-          (kpis.firmwareBreaches > 0 ? ` · ${grouped(kpis.firmwareBreaches)} firmware` : '')
-        : `${grouped(kpis.firmwareBreaches)} SLA Breaches`;
+      budgetBreaches > 0 ? (
+        <>
+          <span className="kpi-phrase">{`${grouped(budgetBreaches)} over budget`}</span>
+          {kpis.firmwareBreaches > 0 && (
+            <>
+              {' · '}
+              <span className="kpi-phrase">{`${grouped(kpis.firmwareBreaches)} firmware`}</span>
+            </>
+          )}
+        </>
+      ) : (
+        `${grouped(kpis.firmwareBreaches)} SLA Breaches`
+      );
   } else if (kpis.budgetedEdges === 0) {
     slaClass = 'kpi-dim';
     slaValue = 'SLA not evaluated';
